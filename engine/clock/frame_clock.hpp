@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+class Clock;
+
+// The one per-frame tick. Each displayed frame the loop calls `tick`; listeners receive the
+// frame delta: the elapsed time in 60 Hz frames, capped at 6 frames (0.1 s), so a stall is
+// never caught up.
+class FrameClock {
+public:
+    using Listener = std::function<void(double delta)>;
+
+    static constexpr double MAX_ELAPSED_MS = 100;
+    static constexpr double FRAMES_PER_MS = 0.06;
+
+    // Starts counting from the clock's current time.
+    explicit FrameClock(const Clock& clock);
+
+    // Returns an id for `remove`.
+    int add(Listener listener);
+    void remove(int id);
+
+    // Reads the clock and calls every listener with the delta, in the order they were added.
+    // A tick whose time is not later than the previous one calls nobody and returns false.
+    bool tick();
+
+    // The delta of the last tick that advanced.
+    double delta() const { return delta_; }
+
+    static double deltaFor(double elapsedMs);
+
+private:
+    struct Entry {
+        int id;
+        Listener listener;
+    };
+
+    const Clock& clock_;
+    double lastMs_;
+    double delta_ = 0;
+    int nextId_ = 1;
+    std::vector<Entry> listeners_;
+};
+
+}  // namespace engine

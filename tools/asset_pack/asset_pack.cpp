@@ -1,0 +1,158 @@
+// Packs the content tree into the executable: every file is Brotli-compressed into its own
+// file, and an assembler source is written that pulls those files in with .incbin and lays
+// out a table of entries keyed by "/" + path. The start page becomes "/index.html"; every
+// file below a content tree becomes "/assets/<path>".
+#include <brotli/encode.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path.string());
+    }
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Writes only when the bytes differ, so an unchanged entry does not trigger a relink.
+void writeIfChanged(const fs::path& path, const std::string& bytes) {
+    if (fs::exists(path) && readFile(path) == bytes) {
+        return;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+std::string compress(const std::string& raw) {
+    // Large entries are already-compressed sound; the slowest settings gain nothing there.
+    const int quality = raw.size() > (1u << 20) ? 5 : BROTLI_MAX_QUALITY;
+    std::string out(BrotliEncoderMaxCompressedSize(raw.size()), '\0');
+    size_t size = out.size();
+    if (!BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, raw.size(),
+                               reinterpret_cast<const uint8_t*>(raw.data()), &size,
+                               reinterpret_cast<uint8_t*>(out.data()))) {
+        throw std::runtime_error("brotli compression failed");
+    }
+    out.resize(size);
+    return out;
+}
+
+std::string quoteForAssembler(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+struct Options {
+    fs::path output;
+    fs::path page;
+    std::vector<fs::path> trees;
+};
+
+Options parse(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        if (flag == "--out") {
+            options.output = argv[i + 1];
+        } else if (flag == "--page") {
+            options.page = argv[i + 1];
+        } else if (flag == "--tree") {
+            options.trees.emplace_back(argv[i + 1]);
+        } else {
+            throw std::runtime_error("unknown option " + flag);
+        }
+    }
+    if (options.output.empty() || options.page.empty()) {
+        throw std::runtime_error(
+            "usage: asset_pack --out FILE.S --page index.html [--tree DIR]...");
+    }
+    return options;
+}
+
+// Key → source file, sorted so that the generated source is the same on every run.
+std::map<std::string, fs::path> collectEntries(const Options& options) {
+    std::map<std::string, fs::path> entries{{"/index.html", options.page}};
+    for (const auto& tree : options.trees) {
+        if (!fs::is_directory(tree)) {
+            continue;
+        }
+        for (const auto& item : fs::recursive_directory_iterator(tree)) {
+            // The start page lives beside the content and is already keyed "/index.html".
+            if (!item.is_regular_file() || fs::equivalent(item.path(), options.page)) {
+                continue;
+            }
+            const std::string key = "/assets/" + fs::relative(item.path(), tree).generic_string();
+            if (!entries.emplace(key, item.path()).second) {
+                throw std::runtime_error("two content files claim " + key);
+            }
+        }
+    }
+    return entries;
+}
+
+std::string assemble(const std::map<std::string, fs::path>& entries, const fs::path& dataDir) {
+    std::ostringstream data;
+    std::ostringstream table;
+    std::ostringstream names;
+    size_t index = 0;
+    for (const auto& [key, source] : entries) {
+        const std::string raw = readFile(source);
+        const fs::path packed = dataDir / (std::to_string(index) + ".br");
+        writeIfChanged(packed, compress(raw));
+        data << "korvan_asset_data_" << index << ":\n    .incbin "
+             << quoteForAssembler(fs::absolute(packed).string()) << "\n";
+        names << "korvan_asset_name_" << index << ": .asciz " << quoteForAssembler(key) << "\n";
+        table << "    .quad korvan_asset_name_" << index << ", " << key.size()
+              << ", korvan_asset_data_" << index << ", " << fs::file_size(packed) << ", "
+              << raw.size() << "\n";
+        ++index;
+    }
+    std::ostringstream out;
+    out << "# Generated by asset_pack: the embedded content table.\n"
+        << "    .section .rodata.korvan_assets, \"a\"\n    .balign 16\n"
+        << data.str() << names.str()
+        << "    .section .data.rel.ro.korvan_assets, \"aw\"\n    .balign 8\n"
+        << "    .globl korvan_asset_table\nkorvan_asset_table:\n"
+        << table.str() << "    .globl korvan_asset_count\nkorvan_asset_count:\n    .quad "
+        << entries.size() << "\n    .section .note.GNU-stack, \"\", @progbits\n";
+    return out.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const Options options = parse(argc, argv);
+        const fs::path dataDir = options.output.parent_path() / "embedded";
+        fs::create_directories(dataDir);
+        const std::string source = assemble(collectEntries(options), dataDir);
+        // Always rewritten: the assembler cannot tell that an .incbin'd file changed.
+        std::ofstream(options.output, std::ios::binary | std::ios::trunc) << source;
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "asset_pack: " << error.what() << "\n";
+        return 1;
+    }
+}

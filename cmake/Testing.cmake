@@ -7,8 +7,12 @@ function(korvan_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE korvan_options ${ARG_LIBS} GTest::gmock_main)
+    set(labels unit)
+    if(ARG_LABELS)
+        set(labels ${ARG_LABELS})
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-        PROPERTIES LABELS "${ARG_LABELS}"
+        PROPERTIES LABELS "${labels}"
         ENVIRONMENT "KORVAN_SOURCE_DIR=${CMAKE_SOURCE_DIR};KORVAN_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()

@@ -83,8 +83,8 @@ std::optional<std::vector<std::uint8_t>> AssetTable::read(std::string_view reque
     }
     std::vector<std::uint8_t> bytes(entry->size);
     size_t size = bytes.size();
-    const auto result = BrotliDecoderDecompress(entry->compressedSize, entry->compressed, &size,
-                                                bytes.data());
+    const auto result =
+        BrotliDecoderDecompress(entry->compressedSize, entry->compressed, &size, bytes.data());
     if (result != BROTLI_DECODER_RESULT_SUCCESS || size != entry->size) {
         return std::nullopt;
     }

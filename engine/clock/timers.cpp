@@ -10,7 +10,8 @@ Timers::Timers(const Clock& clock) : clock_(clock) {}
 
 Timers::Id Timers::setTimeout(double delayMs, Callback callback) {
     const Id id = nextId_++;
-    queue_.emplace(std::make_pair(clock_.nowMs() + std::max(delayMs, 0.0), id), std::move(callback));
+    queue_.emplace(std::make_pair(clock_.nowMs() + std::max(delayMs, 0.0), id),
+                   std::move(callback));
     return id;
 }
 

@@ -68,7 +68,7 @@ TEST_F(AssetTableTest, LookupRuleAnswersEveryRequest) {
         {"/index.html", "start page"},
         {"/assets/sound/Keyboard_typing.mp3", "typing"},
         {"assets/sound/Keyboard_typing.mp3", "typing"},
-        {"/assets/sound/Keyboard_typing.mp3/", "typing"},  // one trailing slash dropped
+        {"/assets/sound/Keyboard_typing.mp3/", "typing"},     // one trailing slash dropped
         {"/assets/sound/keyboard_typing.mp3", "start page"},  // paths are case-sensitive
         {"/assets/a%20b.png", "spaced"},
         {"%2Fassets%2Fa%20b.png", "spaced"},
@@ -94,8 +94,8 @@ TEST_F(AssetTableTest, NormaliseDropsOneSlashAndDecodes) {
 TEST(AssetTableBrokenTest, CorruptEntryAndMissingStartPageYieldNothing) {
     const std::string garbage = "not brotli at all";
     const AssetEntry entries[] = {
-        {"/assets/bad.png", 15, reinterpret_cast<const uint8_t*>(garbage.data()),
-         garbage.size(), 100},
+        {"/assets/bad.png", 15, reinterpret_cast<const uint8_t*>(garbage.data()), garbage.size(),
+         100},
     };
     const AssetTable assets(entries);
     EXPECT_EQ(assets.read("/assets/bad.png"), std::nullopt);

@@ -1,0 +1,116 @@
+#include "host/main_loop.hpp"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "host/input_sink.hpp"
+#include "host/key_names.hpp"
+#include "host/sdl_window.hpp"
+
+namespace host {
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+unsigned buttons_held() {
+    const Uint32 state = SDL_GetMouseState(nullptr, nullptr);
+    unsigned buttons = 0;
+    if (state & SDL_BUTTON_LMASK) {
+        buttons |= input_sink::primary_button;
+    }
+    if (state & SDL_BUTTON_RMASK) {
+        buttons |= input_sink::secondary_button;
+    }
+    if (state & SDL_BUTTON_MMASK) {
+        buttons |= input_sink::auxiliary_button;
+    }
+    return buttons;
+}
+
+}  // namespace
+
+main_loop::main_loop(sdl_window& window, input_sink& input, hooks frame_hooks)
+    : window_(window), input_(input), hooks_(std::move(frame_hooks)) {}
+
+double main_loop::frame_period_ms() const {
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
+        return 1000.0 / mode.refresh_rate;
+    }
+    return 1000.0 / 60;
+}
+
+// Returns false when the event ends the loop.
+bool main_loop::handle(const void* raw) {
+    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
+    const double scale = window_.scale();
+    switch (event.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                return false;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            input_.pointer_down(event.button.x / scale, event.button.y / scale, buttons_held());
+            break;
+        case SDL_MOUSEMOTION:
+            input_.pointer_move(event.motion.x / scale, event.motion.y / scale);
+            window_.show_hand_cursor(input_.wants_hand_cursor());
+            break;
+        case SDL_KEYDOWN:
+            if (const std::string name = key_name(event.key.keysym.sym); !name.empty()) {
+                input_.key_down(name);
+            }
+            break;
+        default:
+            break;
+    }
+    return !window_.close_requested();
+}
+
+void main_loop::run() {
+    const auto period = std::chrono::duration_cast<clock_type::duration>(
+        std::chrono::duration<double, std::milli>(frame_period_ms()));
+    auto next_frame = clock_type::now();
+    SDL_Event event;
+    while (running_) {
+        while (running_ && SDL_PollEvent(&event)) {
+            running_ = handle(&event);
+        }
+        if (!running_ || window_.close_requested()) {
+            break;
+        }
+        hooks_.run_pending();
+        hooks_.frame();
+
+        next_frame += period;
+        const auto now = clock_type::now();
+        if (next_frame < now) {
+            next_frame = now;  // a slow frame: start the rhythm again instead of catching up
+        }
+        // Sleep in the event wait until the next frame is due; events wake it early.
+        while (running_ && !window_.close_requested()) {
+            const auto left =
+                std::chrono::duration<double, std::milli>(next_frame - clock_type::now());
+            if (left.count() <= 0) {
+                break;
+            }
+            if (left.count() < 1) {
+                std::this_thread::sleep_for(left);
+                break;
+            }
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(std::floor(left.count())))) {
+                running_ = handle(&event);
+            }
+        }
+        running_ = running_ && !window_.close_requested();
+    }
+}
+
+}  // namespace host

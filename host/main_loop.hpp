@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+
+namespace host {
+
+class sdl_window;
+class input_sink;
+
+// The window event loop, which is also the game thread: between frames it handles window
+// events and runs what the game thread has pending; once per displayed frame it ticks and
+// presents. Frames are paced to the display's refresh rate (60 Hz when unknown) by sleeping
+// in the event wait, never by spinning.
+class main_loop {
+public:
+    struct hooks {
+        // Runs what is pending for the game thread: host results, events, due timers.
+        std::function<void()> run_pending;
+        // One frame: the tick, the drawing and the presentation.
+        std::function<void()> frame;
+    };
+
+    main_loop(sdl_window& window, input_sink& input, hooks frame_hooks);
+
+    // Runs until the window is closed.
+    void run();
+
+private:
+    bool handle(const void* sdl_event);
+    double frame_period_ms() const;
+
+    sdl_window& window_;
+    input_sink& input_;
+    hooks hooks_;
+    bool running_ = true;
+};
+
+}  // namespace host

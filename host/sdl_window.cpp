@@ -1,0 +1,112 @@
+#include "host/sdl_window.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "host/window_drag.hpp"
+
+namespace host {
+
+namespace {
+
+std::runtime_error sdl_error(const char* what) {
+    return std::runtime_error(std::string(what) + ": " + SDL_GetError());
+}
+
+}  // namespace
+
+int sdl_window::preferred_scale() {
+    if (const char* forced = std::getenv("KORVAN_SCALE")) {
+        return std::clamp(std::atoi(forced), 1, 8);
+    }
+    // A display of twice the usual density (192 dpi and more) gets twice the pixels.
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) == 0 && dpi >= 192) {
+        return std::clamp(static_cast<int>(dpi / 96), 1, 8);
+    }
+    return 1;
+}
+
+sdl_window::sdl_window(int scale) : scale_(scale) {
+    // The window surface path: no GL context, no GPU renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw sdl_error("cannot start the video system");
+    }
+    window_ = SDL_CreateWindow("Korvan", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               logical_width * scale_, logical_height * scale_,
+                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+    if (window_ == nullptr) {
+        throw sdl_error("cannot create the window");
+    }
+    SDL_RaiseWindow(window_);
+    arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+}
+
+sdl_window::~sdl_window() {
+    SDL_FreeCursor(hand_);
+    SDL_FreeCursor(arrow_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::uint32_t sdl_window::id() const {
+    return SDL_GetWindowID(window_);
+}
+
+void sdl_window::start_dragging() {
+    start_window_drag(window_);
+}
+
+void sdl_window::close() {
+    close_requested_ = true;
+    SDL_HideWindow(window_);
+}
+
+void sdl_window::set_always_on_top(bool on_top) {
+    SDL_SetWindowAlwaysOnTop(window_, on_top ? SDL_TRUE : SDL_FALSE);
+}
+
+bool sdl_window::is_always_on_top() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_ALWAYS_ON_TOP) != 0;
+}
+
+void sdl_window::present(const std::uint32_t* pixels, int stride_bytes) {
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (target == nullptr) {
+        return;
+    }
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels),
+                                                            logical_width, logical_height, 32,
+                                                            stride_bytes, SDL_PIXELFORMAT_ARGB8888);
+    if (frame == nullptr) {
+        return;
+    }
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    // The largest whole factor that fits, centred: nearest-neighbour enlargement.
+    const int factor = std::max(1, std::min(target->w / logical_width, target->h / logical_height));
+    SDL_Rect destination{(target->w - logical_width * factor) / 2,
+                         (target->h - logical_height * factor) / 2, logical_width * factor,
+                         logical_height * factor};
+    if (factor == 1) {
+        SDL_BlitSurface(frame, nullptr, target, &destination);
+    } else {
+        SDL_BlitScaled(frame, nullptr, target, &destination);
+    }
+    SDL_FreeSurface(frame);
+    SDL_UpdateWindowSurface(window_);
+}
+
+void sdl_window::show_hand_cursor(bool hand) {
+    if (hand != hand_shown_) {
+        hand_shown_ = hand;
+        SDL_SetCursor(hand ? hand_ : arrow_);
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/window_ops.hpp"
+
+struct SDL_Window;
+struct SDL_Cursor;
+
+namespace host {
+
+// The one game window: borderless, 240 × 192 logical pixels, not resizable, titled "Korvan",
+// shown and focused at creation. It shows the game's surface enlarged by a whole factor with
+// nearest-neighbour sampling, presented through SDL's window surface (no GPU renderer: an idle
+// window then costs about what a bare event loop costs).
+class sdl_window final : public window_ops {
+public:
+    static constexpr int logical_width = 240;
+    static constexpr int logical_height = 192;
+
+    // Throws std::runtime_error when SDL or the window cannot be created.
+    explicit sdl_window(int scale);
+    ~sdl_window() override;
+    sdl_window(const sdl_window&) = delete;
+    sdl_window& operator=(const sdl_window&) = delete;
+
+    // Chooses the whole enlargement factor for this display (KORVAN_SCALE overrides it).
+    static int preferred_scale();
+
+    void start_dragging() override;
+    void close() override;
+    void set_always_on_top(bool on_top) override;
+    bool is_always_on_top() const override;
+
+    bool close_requested() const { return close_requested_; }
+    int scale() const { return scale_; }
+    std::uint32_t id() const;
+
+    // Shows a 240 × 192 premultiplied-ARGB32 frame (opaque, so the alpha is ignored).
+    void present(const std::uint32_t* pixels, int stride_bytes);
+
+    void show_hand_cursor(bool hand);
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Cursor* arrow_ = nullptr;
+    SDL_Cursor* hand_ = nullptr;
+    int scale_ = 1;
+    bool close_requested_ = false;
+    bool hand_shown_ = false;
+};
+
+}  // namespace host

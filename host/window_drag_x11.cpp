@@ -1,0 +1,54 @@
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include "host/window_drag.hpp"
+
+namespace host {
+
+namespace {
+
+constexpr long NET_WM_MOVERESIZE_MOVE = 8;
+constexpr long SOURCE_NORMAL_APPLICATION = 1;
+
+}  // namespace
+
+// Asks the window manager for an interactive move (the EWMH _NET_WM_MOVERESIZE message), as
+// a title bar would. SDL holds an implicit pointer grab while a button is down; it is
+// released first, or the window manager could not take the pointer.
+void start_window_drag(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    Display* display = info.info.x11.display;
+    const ::Window xwindow = info.info.x11.window;
+
+    ::Window root = 0;
+    ::Window child = 0;
+    int root_x = 0;
+    int root_y = 0;
+    int window_x = 0;
+    int window_y = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display, xwindow, &root, &child, &root_x, &root_y, &window_x, &window_y, &mask);
+
+    SDL_CaptureMouse(SDL_FALSE);
+    XUngrabPointer(display, CurrentTime);
+
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = root_x;
+    event.xclient.data.l[1] = root_y;
+    event.xclient.data.l[2] = NET_WM_MOVERESIZE_MOVE;
+    event.xclient.data.l[3] = Button1;
+    event.xclient.data.l[4] = SOURCE_NORMAL_APPLICATION;
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+}  // namespace host

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The real window under a window manager: undecorated, 240 × 192, named "Korvan", not above
+# other windows; a primary-button drag moves it; a secondary-button drag does not; closing it
+# ends the process with status 0.
+set -euo pipefail
+korvan=$1
+export KORVAN_SCALE=1
+data=$(mktemp -d)
+export XDG_DATA_HOME=$data
+trap 'rm -rf "$data"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+position() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
+
+"$korvan" &
+pid=$!
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Korvan$' 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.05
+done
+[ -n "$window" ] || fail "no visible window named Korvan"
+sleep 0.3
+
+size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[ "$size" = "240x192" ] || fail "window is $size, not 240x192"
+xprop -id "$window" _MOTIF_WM_HINTS | grep -q "= 0x2, 0x0" || fail "window is decorated"
+if xprop -id "$window" _NET_WM_STATE | grep -q ABOVE; then fail "window starts above others"; fi
+hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+echo "$hints" | grep -q "program specified minimum size: 240 by 192" || fail "resizable: $hints"
+echo "$hints" | grep -q "program specified maximum size: 240 by 192" || fail "resizable: $hints"
+
+read -r x0 y0 < <(position "$window")
+drag() {  # drag BUTTON: press at (100, 100) in the window, move by (-40, +30), release
+    xdotool mousemove --window "$window" 100 100 mousedown "$1"
+    sleep 0.2
+    xdotool mousemove_relative -- -20 15
+    sleep 0.1
+    xdotool mousemove_relative -- -20 15
+    sleep 0.2
+    xdotool mouseup "$1"
+    sleep 0.3
+}
+drag 3
+read -r x1 y1 < <(position "$window")
+[ "$x1 $y1" = "$x0 $y0" ] || fail "secondary-button drag moved the window to $x1 $y1"
+drag 1
+read -r x2 y2 < <(position "$window")
+[ "$x2 $y2" = "$((x0 - 40)) $((y0 + 30))" ] || fail "primary drag: $x0 $y0 -> $x2 $y2"
+
+wmctrl -c Korvan
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "exit status $status after closing"
+echo "window test passed"

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "tools/assetgen/canvas.hpp"
+#include "tools/assetgen/strip_layout.hpp"
+
+namespace assetgen {
+
+// The heroine's strip: 41 frames of 192 × 96 — walking towards the viewer, idling, sword
+// ready, the sword attack and the fall.
+class HeroineArt {
+public:
+    static StripLayout layout();
+    static Canvas strip();
+};
+
+}  // namespace assetgen

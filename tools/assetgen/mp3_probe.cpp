@@ -1,0 +1,104 @@
+#include "tools/assetgen/mp3_probe.hpp"
+
+#include <mpg123.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace assetgen {
+
+namespace {
+
+struct HandleDeleter {
+    void operator()(mpg123_handle* h) const {
+        mpg123_close(h);
+        mpg123_delete(h);
+    }
+};
+
+double db(double v) {
+    return v > 1e-6 ? 20.0 * std::log10(v) : -120.0;
+}
+
+}  // namespace
+
+Mp3Facts Mp3Probe::read(const std::filesystem::path& path) {
+    int err = MPG123_OK;
+    std::unique_ptr<mpg123_handle, HandleDeleter> h(mpg123_new(nullptr, &err));
+    if (!h) {
+        throw std::runtime_error("mpg123 cannot start");
+    }
+    mpg123_param(h.get(), MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
+    mpg123_format_none(h.get());
+    mpg123_format(h.get(), 48000, MPG123_STEREO | MPG123_MONO, MPG123_ENC_FLOAT_32);
+    mpg123_format(h.get(), 44100, MPG123_STEREO | MPG123_MONO, MPG123_ENC_FLOAT_32);
+    if (mpg123_open(h.get(), path.c_str()) != MPG123_OK) {
+        throw std::runtime_error("cannot open " + path.string());
+    }
+    Mp3Facts facts;
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_getformat(h.get(), &rate, &channels, &encoding) != MPG123_OK) {
+        throw std::runtime_error("cannot decode " + path.string());
+    }
+    mpg123_frameinfo2 info{};
+    mpg123_info2(h.get(), &info);
+    facts.mpegVersion = info.version == MPG123_1_0 ? 1 : (info.version == MPG123_2_0 ? 2 : 25);
+    facts.layer = info.layer;
+    facts.rate = rate;
+    facts.channels = info.mode == MPG123_M_MONO ? 1 : 2;
+
+    std::vector<float> samples;
+    std::vector<unsigned char> chunk(1 << 16);
+    while (true) {
+        size_t done = 0;
+        const int rc = mpg123_read(h.get(), chunk.data(), chunk.size(), &done);
+        const auto* f = reinterpret_cast<const float*>(chunk.data());
+        samples.insert(samples.end(), f, f + done / sizeof(float));
+        if (rc == MPG123_DONE) {
+            break;
+        }
+        if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) {
+            throw std::runtime_error("decoding failed in " + path.string());
+        }
+    }
+    const size_t n = samples.size() / static_cast<size_t>(channels);
+    facts.seconds = static_cast<double>(n) / static_cast<double>(rate);
+    double sum = 0;
+    double peak = 0;
+    double step = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        sum += samples[i] * samples[i];
+        peak = std::max(peak, static_cast<double>(std::fabs(samples[i])));
+        if (i >= static_cast<size_t>(channels)) {
+            step += std::fabs(samples[i] - samples[i - static_cast<size_t>(channels)]);
+        }
+    }
+    if (n > 1) {
+        const double typical = step / static_cast<double>(samples.size()) + 1e-9;
+        double seam = 0;
+        for (int c = 0; c < channels; ++c) {
+            seam = std::max(
+                seam,
+                static_cast<double>(std::fabs(
+                    samples[static_cast<size_t>(c)] -
+                    samples[(n - 1) * static_cast<size_t>(channels) + static_cast<size_t>(c)])));
+        }
+        facts.seamJump = seam / typical;
+    }
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (std::fabs(samples[i]) > 0.1 * peak) {
+            facts.onsetSeconds =
+                static_cast<double>(i / static_cast<size_t>(channels)) / static_cast<double>(rate);
+            break;
+        }
+    }
+    facts.rmsDb = db(std::sqrt(sum / static_cast<double>(std::max<size_t>(1, samples.size()))));
+    facts.peakDb = db(peak);
+    return facts;
+}
+
+}  // namespace assetgen

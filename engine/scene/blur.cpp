@@ -1,0 +1,159 @@
+#include "engine/scene/blur.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+constexpr double TAP_WEIGHTS[5] = {0.153388, 0.221461, 0.250301, 0.221461, 0.153388};
+// Channels are kept as value << 7, so that the sum of two mirrored samples still fits 16 bits.
+constexpr int FRACTION_BITS = 7;
+
+// One pass as weights on whole-pixel offsets −reach..reach: a tap at a fractional offset is
+// the linear mix of its two neighbours, which is what bilinear sampling along an axis is.
+std::vector<double> passKernel(double step, int reach) {
+    std::vector<double> kernel(2 * reach + 1, 0.0);
+    for (int k = -2; k <= 2; ++k) {
+        const double position = k * step;
+        const double lower = std::floor(position);
+        const double fraction = position - lower;
+        const int index = int(lower) + reach;
+        kernel[index] += TAP_WEIGHTS[k + 2] * (1 - fraction);
+        if (fraction > 0) {
+            kernel[index + 1] += TAP_WEIGHTS[k + 2] * fraction;
+        }
+    }
+    return kernel;
+}
+
+std::vector<double> convolve(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> result(a.size() + b.size() - 1, 0.0);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        for (std::size_t j = 0; j < b.size(); ++j) {
+            result[i + j] += a[i] * b[j];
+        }
+    }
+    return result;
+}
+
+std::uint16_t toFixed(double weight) {
+    return std::uint16_t(std::min(65535.0, std::round(weight * 65536)));
+}
+
+}  // namespace
+
+void Blur::buildKernel(const BlurFilter& filter) {
+    if (filter.strength == kernelFilter_.strength && filter.quality == kernelFilter_.quality) {
+        return;
+    }
+    kernelFilter_ = filter;
+    const int passes = std::max(1, filter.quality);
+    const double step = std::abs(filter.strength) / passes;
+    const int passReach = int(std::ceil(2 * step));
+    const std::vector<double> pass = passKernel(step, passReach);
+    std::vector<double> kernel = pass;
+    for (int i = 1; i < passes; ++i) {
+        kernel = convolve(kernel, pass);
+    }
+    reach_ = passReach * passes;
+    centreWeight_ = toFixed(kernel[reach_]);
+    pairs_.clear();
+    for (int offset = 1; offset <= reach_; ++offset) {
+        // The kernel is symmetric: one weight serves both sides.
+        const std::uint16_t weight = toFixed(kernel[reach_ + offset]);
+        if (weight != 0) {
+            pairs_.push_back({offset, weight});
+        }
+    }
+}
+
+void Blur::prepareBuffers(int width, int height) {
+    if (width == width_ && height == height_ && reach_ == paddedReach_) {
+        return;
+    }
+    width_ = width;
+    height_ = height;
+    paddedReach_ = reach_;
+    // The margins stay zero for good: only the interior is ever written.
+    const std::size_t size = std::size_t(width + 2 * reach_) * 4 * (height + 2 * reach_);
+    source_.assign(size, 0);
+    between_.assign(size, 0);
+}
+
+// Written as flat loops over the whole row so that the compiler vectorises them.
+void Blur::convolveRow(const std::uint16_t* src, std::uint16_t* __restrict dst, int count,
+                       int unit) const {
+    const std::uint16_t centre = centreWeight_;
+    for (int i = 0; i < count; ++i) {
+        dst[i] = std::uint16_t((std::uint32_t(src[i]) * centre) >> 16);
+    }
+    for (const auto& [offset, weight] : pairs_) {
+        const std::uint16_t* before = src - offset * unit;
+        const std::uint16_t* after = src + offset * unit;
+        for (int i = 0; i < count; ++i) {
+            const std::uint16_t sum = std::uint16_t(before[i] + after[i]);
+            dst[i] = std::uint16_t(dst[i] + ((std::uint32_t(sum) * weight) >> 16));
+        }
+    }
+}
+
+void Blur::apply(std::uint8_t* pixels, int width, int height, int stride,
+                 const BlurFilter& filter) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    buildKernel(filter);
+    prepareBuffers(width, height);
+    const int reach = reach_;
+    const int rowElements = (width + 2 * reach) * 4;
+    const int count = width * 4;
+
+    // Unpack into the padded buffer and note which rows hold anything at all.
+    rowHasContent_.assign(height + 2 * reach, 0);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = pixels + std::ptrdiff_t(y) * stride;
+        std::uint16_t* out = source_.data() + std::size_t(y + reach) * rowElements + reach * 4;
+        std::uint8_t any = 0;
+        for (int i = 0; i < count; ++i) {
+            out[i] = std::uint16_t(in[i] << FRACTION_BITS);
+            any |= in[i];
+        }
+        rowHasContent_[y + reach] = any != 0;
+    }
+
+    // Horizontal: an empty row stays empty.
+    for (int y = reach; y < height + reach; ++y) {
+        const std::size_t start = std::size_t(y) * rowElements + reach * 4;
+        if (rowHasContent_[y]) {
+            convolveRow(source_.data() + start, between_.data() + start, count, 4);
+        } else {
+            std::memset(between_.data() + start, 0, count * sizeof(std::uint16_t));
+        }
+    }
+
+    // Vertical, straight back into the picture; rows out of reach of any content stay empty.
+    contentBefore_.assign(height + 2 * reach + 1, 0);
+    for (int y = 0; y < height + 2 * reach; ++y) {
+        contentBefore_[y + 1] = contentBefore_[y] + rowHasContent_[y];
+    }
+    row_.resize(count);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* out = pixels + std::ptrdiff_t(y) * stride;
+        // Padded rows y .. y + 2 × reach are the ones within reach of output row y.
+        if (contentBefore_[y + 2 * reach + 1] == contentBefore_[y]) {
+            std::memset(out, 0, count);
+            continue;
+        }
+        const std::size_t start = std::size_t(y + reach) * rowElements + reach * 4;
+        convolveRow(between_.data() + start, row_.data(), count, rowElements);
+        for (int i = 0; i < count; ++i) {
+            out[i] = std::uint8_t(
+                std::min(255, (row_[i] + (1 << (FRACTION_BITS - 1))) >> FRACTION_BITS));
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "engine/scene/blur_filter.hpp"
+#include "engine/scene/cursor.hpp"
+#include "engine/scene/point.hpp"
+#include "engine/scene/pointer_event.hpp"
+#include "engine/scene/rect.hpp"
+#include "engine/scene/transform.hpp"
+
+namespace engine {
+
+class Canvas;
+class Container;
+
+// An element of the scene graph. Its parent owns it; game code keeps plain pointers to the
+// nodes it built and gives them up with `destroy`. Position, scale, visibility and opacity
+// apply to the node and everything under it.
+class Node {
+public:
+    using PressHandler = std::function<void(const PointerEvent&)>;
+    using HoverHandler = std::function<void()>;
+
+    Node();
+    virtual ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    double x() const { return x_; }
+    double y() const { return y_; }
+    void setPosition(double x, double y);
+    void setX(double x) { x_ = x; }
+    void setY(double y) { y_ = y; }
+
+    double scaleX() const { return scaleX_; }
+    double scaleY() const { return scaleY_; }
+    // −1 on an axis mirrors the node about its own origin.
+    void setScale(double scaleX, double scaleY);
+    void setScale(double scale) { setScale(scale, scale); }
+
+    bool visible() const { return visible_; }
+    void setVisible(bool visible) { visible_ = visible; }
+
+    // Multiplies into the opacity of everything under the node.
+    double alpha() const { return alpha_; }
+    void setAlpha(double alpha) { alpha_ = alpha; }
+
+    // An interactive node takes presses on its own drawing and on the drawings under it.
+    bool interactive() const { return interactive_; }
+    void setInteractive(bool interactive) { interactive_ = interactive; }
+
+    // The cursor shown over the node; unset means the parent's choice (the arrow at the top).
+    const std::optional<Cursor>& cursor() const { return cursor_; }
+    void setCursor(Cursor cursor) { cursor_ = cursor; }
+
+    // Renders the node and everything under it off-screen, blurred, then composes the result
+    // with the node's opacity.
+    const std::optional<BlurFilter>& blur() const { return blur_; }
+    void setBlur(std::optional<BlurFilter> blur) { blur_ = blur; }
+
+    void setOnPointerDown(PressHandler handler) { onPointerDown_ = std::move(handler); }
+    void setOnPointerOver(HoverHandler handler) { onPointerOver_ = std::move(handler); }
+    void setOnPointerOut(HoverHandler handler) { onPointerOut_ = std::move(handler); }
+    const PressHandler& onPointerDown() const { return onPointerDown_; }
+    const HoverHandler& onPointerOver() const { return onPointerOver_; }
+    const HoverHandler& onPointerOut() const { return onPointerOut_; }
+
+    Container* parent() const { return parent_; }
+    // Moves the node above its siblings (removed from its parent and added again at the end).
+    void bringToFront();
+    // Detaches the node; the caller then owns it. Null when it has no parent.
+    std::unique_ptr<Node> removeFromParent();
+    // Detaches and frees the node with everything under it. The node must not be used
+    // afterwards; a node without a parent is left to its owner.
+    void destroy();
+
+    // Expires when the node is freed, so that deferred work can tell whether it still exists.
+    std::weak_ptr<const void> lifetime() const { return lifetime_; }
+
+    Transform localTransform() const { return {scaleX_, scaleY_, x_, y_}; }
+
+    virtual std::span<const std::unique_ptr<Node>> children() const { return {}; }
+    // The area the node's own drawing covers, in its own coordinates (children excluded).
+    virtual std::optional<Rect> ownBounds() const { return std::nullopt; }
+    // Whether a point in the node's own coordinates falls on its own drawing's hit area.
+    virtual bool hitsOwn(Point) const { return false; }
+    // Draws the node's own drawing with the given opacity in the canvas's current transform.
+    virtual void paint(Canvas&, double) const {}
+
+    // The bounds of the node's visible drawings, its children's included, in its own
+    // coordinates.
+    std::optional<Rect> contentBounds() const;
+
+private:
+    friend class Container;
+
+    double x_ = 0;
+    double y_ = 0;
+    double scaleX_ = 1;
+    double scaleY_ = 1;
+    double alpha_ = 1;
+    bool visible_ = true;
+    bool interactive_ = false;
+    std::optional<Cursor> cursor_;
+    std::optional<BlurFilter> blur_;
+    PressHandler onPointerDown_;
+    HoverHandler onPointerOver_;
+    HoverHandler onPointerOut_;
+    Container* parent_ = nullptr;
+    std::shared_ptr<const void> lifetime_;
+};
+
+}  // namespace engine

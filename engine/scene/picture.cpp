@@ -1,0 +1,107 @@
+#include "engine/scene/picture.hpp"
+
+#include <cairo.h>
+
+#include <cmath>
+
+#include "engine/scene/canvas.hpp"
+#include "engine/scene/image.hpp"
+
+namespace engine {
+
+Picture::Picture(std::shared_ptr<const Image> image) : image_(std::move(image)) {
+    rebuildSourceSurface();
+}
+
+Picture::~Picture() {
+    cairo_surface_destroy(sourceSurface_);
+}
+
+void Picture::setImage(std::shared_ptr<const Image> image) {
+    image_ = std::move(image);
+    rebuildSourceSurface();
+}
+
+void Picture::setSourceRect(std::optional<Rect> source) {
+    sourceRect_ = source;
+    rebuildSourceSurface();
+}
+
+void Picture::setSize(double width, double height) {
+    size_ = Point{width, height};
+}
+
+void Picture::setAnchor(double anchorX, double anchorY) {
+    anchor_ = {anchorX, anchorY};
+}
+
+Rect Picture::source() const {
+    if (!image_) {
+        return {};
+    }
+    return sourceRect_.value_or(Rect{0, 0, double(image_->width()), double(image_->height())});
+}
+
+double Picture::width() const {
+    return size_ ? size_->x : source().width;
+}
+
+double Picture::height() const {
+    return size_ ? size_->y : source().height;
+}
+
+Rect Picture::drawnRect() const {
+    const double w = width();
+    const double h = height();
+    return {-anchor_.x * w, -anchor_.y * h, w, h};
+}
+
+std::optional<Rect> Picture::ownBounds() const {
+    return image_ ? std::optional<Rect>(drawnRect()) : std::nullopt;
+}
+
+bool Picture::hitsOwn(Point local) const {
+    return image_ && drawnRect().contains(local.x, local.y);
+}
+
+void Picture::rebuildSourceSurface() {
+    cairo_surface_destroy(sourceSurface_);
+    sourceSurface_ = nullptr;
+    if (!image_) {
+        return;
+    }
+    const Rect s = source();
+    sourceSurface_ =
+        cairo_surface_create_for_rectangle(image_->surface(), s.x, s.y, s.width, s.height);
+}
+
+void Picture::paint(Canvas& canvas, double alpha) const {
+    const Rect s = source();
+    const Rect d = drawnRect();
+    if (sourceSurface_ == nullptr || s.width <= 0 || s.height <= 0 || d.width <= 0 ||
+        d.height <= 0) {
+        return;
+    }
+    cairo_t* cr = canvas.cairo();
+    cairo_save(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_translate(cr, d.x, d.y);
+    cairo_scale(cr, d.width / s.width, d.height / s.height);
+    cairo_rectangle(cr, 0, 0, s.width, s.height);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, sourceSurface_, 0, 0);
+    cairo_pattern_t* pattern = cairo_get_source(cr);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    // Pixel art at its own size stays crisp even at fractional positions; anything resized
+    // on screen is smoothed.
+    double onScreenW = s.width;
+    double onScreenH = s.height;
+    cairo_user_to_device_distance(cr, &onScreenW, &onScreenH);
+    const bool ownSize = std::abs(std::abs(onScreenW) - s.width) < 1e-9 &&
+                         std::abs(std::abs(onScreenH) - s.height) < 1e-9;
+    cairo_pattern_set_filter(pattern, ownSize ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "engine/scene/node.hpp"
+
+struct _cairo_surface;
+
+namespace engine {
+
+class Image;
+
+// An image on the stage: the whole image or a sub-rectangle of it, at its own size or
+// stretched, placed by an anchor ((0.5, 0.5) centres it on the node's position). Drawn with
+// smooth filtering whenever its size on screen differs from its own.
+class Picture : public Node {
+public:
+    explicit Picture(std::shared_ptr<const Image> image);
+    ~Picture() override;
+
+    // Keeps the sub-rectangle and any stretched size.
+    void setImage(std::shared_ptr<const Image> image);
+    const std::shared_ptr<const Image>& image() const { return image_; }
+
+    // A part of the image in whole pixels (a frame of a strip), or the whole image.
+    void setSourceRect(std::optional<Rect> source);
+    // Stretches the picture to the given size instead of its own.
+    void setSize(double width, double height);
+    void setAnchor(double anchorX, double anchorY);
+
+    // The drawn size, before the node's scale.
+    double width() const;
+    double height() const;
+
+    std::optional<Rect> ownBounds() const override;
+    bool hitsOwn(Point local) const override;
+    void paint(Canvas& canvas, double alpha) const override;
+
+private:
+    Rect source() const;
+    Rect drawnRect() const;
+    void rebuildSourceSurface();
+
+    std::shared_ptr<const Image> image_;
+    std::optional<Rect> sourceRect_;
+    std::optional<Point> size_;
+    Point anchor_;
+    // A view of the source rectangle inside the image (no pixels copied), so that smooth
+    // scaling never samples a neighbouring frame.
+    _cairo_surface* sourceSurface_ = nullptr;
+};
+
+}  // namespace engine

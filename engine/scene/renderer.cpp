@@ -1,0 +1,155 @@
+#include "engine/scene/renderer.hpp"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/scene/canvas.hpp"
+#include "engine/scene/node.hpp"
+
+namespace engine {
+
+// A reusable off-screen picture for one blurred group.
+struct Renderer::Layer {
+    std::vector<std::uint8_t> pixels;
+    cairo_surface_t* surface = nullptr;
+    int width = 0;
+    int height = 0;
+
+    ~Layer() { cairo_surface_destroy(surface); }
+
+    // A cleared picture of the given size.
+    void prepare(int w, int h) {
+        if (w != width || h != height) {
+            cairo_surface_destroy(surface);
+            width = w;
+            height = h;
+            const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+            pixels.assign(std::size_t(stride) * h, 0);
+            surface = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, w, h,
+                                                          stride);
+        } else {
+            std::memset(pixels.data(), 0, pixels.size());
+            cairo_surface_mark_dirty(surface);
+        }
+    }
+};
+
+Renderer::Renderer() : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WIDTH, HEIGHT)) {}
+
+Renderer::~Renderer() {
+    cairo_surface_destroy(surface_);
+}
+
+void Renderer::render(const Node& stage) {
+    // A fresh context per frame: a drawing error cannot leave later frames blank.
+    cairo_t* cr = cairo_create(surface_);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    drawNode(cr, stage, 1.0);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface_);
+}
+
+void Renderer::drawNode(cairo_t* cr, const Node& node, double parentAlpha) {
+    const double alpha = parentAlpha * node.alpha();
+    const Transform t = node.localTransform();
+    // A node scaled to nothing, or placed nowhere, shows nothing (and must not reach Cairo,
+    // whose context would stop drawing for good).
+    if (!node.visible() || alpha <= 0 || !t.invertible() || !std::isfinite(t.scaleX) ||
+        !std::isfinite(t.scaleY) || !std::isfinite(t.translateX) || !std::isfinite(t.translateY)) {
+        return;
+    }
+    cairo_save(cr);
+    cairo_translate(cr, t.translateX, t.translateY);
+    cairo_scale(cr, t.scaleX, t.scaleY);
+    if (node.blur()) {
+        drawBlurred(cr, node, alpha);
+    } else {
+        drawChildren(cr, node, alpha);
+    }
+    cairo_restore(cr);
+}
+
+void Renderer::drawChildren(cairo_t* cr, const Node& node, double alpha) {
+    Canvas canvas(cr);
+    node.paint(canvas, alpha);
+    for (const auto& child : node.children()) {
+        drawNode(cr, *child, alpha);
+    }
+}
+
+void Renderer::drawBlurred(cairo_t* cr, const Node& node, double alpha) {
+    const std::optional<Rect> bounds = node.contentBounds();
+    if (!bounds) {
+        return;
+    }
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const Rect onScreen = Transform{m.xx, m.yy, m.x0, m.y0}.apply(*bounds);
+    const double left = std::max(0.0, onScreen.x);
+    const double top = std::max(0.0, onScreen.y);
+    const double right = std::min(double(WIDTH), onScreen.right());
+    const double bottom = std::min(double(HEIGHT), onScreen.bottom());
+    if (right <= left || bottom <= top) {
+        return;
+    }
+    // The region: the visible bounds rounded outwards and grown by the blur's full reach.
+    const BlurFilter filter = *node.blur();
+    const int margin = int(std::ceil(2 * std::abs(filter.strength)));
+    const int x = int(std::floor(left)) - margin;
+    const int y = int(std::floor(top)) - margin;
+    const int w = int(std::ceil(right)) + margin - x;
+    const int h = int(std::ceil(bottom)) + margin - y;
+
+    if (layers_.size() <= depth_) {
+        layers_.push_back(std::make_unique<Layer>());
+    }
+    Layer& layer = *layers_[depth_];
+    layer.prepare(w, h);
+    // The group's own opacity is applied once, to the blurred picture.
+    cairo_surface_set_device_offset(layer.surface, -x, -y);
+    cairo_t* off = cairo_create(layer.surface);
+    cairo_set_matrix(off, &m);
+    ++depth_;
+    drawChildren(off, node, 1.0);
+    --depth_;
+    cairo_destroy(off);
+    cairo_surface_flush(layer.surface);
+
+    const int stride = cairo_image_surface_get_stride(layer.surface);
+    blur_.apply(layer.pixels.data(), w, h, stride, filter);
+    cairo_surface_mark_dirty(layer.surface);
+
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, layer.surface, 0, 0);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
+const std::uint8_t* Renderer::pixels() const {
+    return cairo_image_surface_get_data(surface_);
+}
+
+int Renderer::stride() const {
+    return cairo_image_surface_get_stride(surface_);
+}
+
+std::uint32_t Renderer::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= WIDTH || y >= HEIGHT) {
+        return 0;
+    }
+    std::uint32_t value = 0;
+    std::memcpy(&value, pixels() + std::ptrdiff_t(y) * stride() + x * 4, sizeof value);
+    return value;
+}
+
+bool Renderer::writePng(const std::string& path) const {
+    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/blur.hpp"
+
+struct _cairo;
+struct _cairo_surface;
+
+namespace engine {
+
+class Node;
+
+// Draws the stage into one 240 × 192 premultiplied ARGB32 picture, cleared to black first.
+// The window presents its pixels; tests and the headless runner probe them or save PNGs.
+class Renderer {
+public:
+    static constexpr int WIDTH = 240;
+    static constexpr int HEIGHT = 192;
+
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void render(const Node& stage);
+
+    // Rows of WIDTH pixels, 0xAARRGGBB in native byte order, `stride` bytes apart.
+    const std::uint8_t* pixels() const;
+    int stride() const;
+    // One pixel as 0xAARRGGBB (premultiplied).
+    std::uint32_t pixel(int x, int y) const;
+
+    // Saves the picture as PNG; false when the file cannot be written.
+    bool writePng(const std::string& path) const;
+
+private:
+    struct Layer;
+
+    void drawNode(_cairo* cr, const Node& node, double parentAlpha);
+    void drawChildren(_cairo* cr, const Node& node, double alpha);
+    void drawBlurred(_cairo* cr, const Node& node, double alpha);
+
+    _cairo_surface* surface_;
+    Blur blur_;
+    // Off-screen pictures for blurred groups, one per nesting depth, kept between frames.
+    std::vector<std::unique_ptr<Layer>> layers_;
+    std::size_t depth_ = 0;
+};
+
+}  // namespace engine

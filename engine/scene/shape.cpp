@@ -1,0 +1,284 @@
+#include "engine/scene/shape.hpp"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <numbers>
+
+#include "engine/scene/canvas.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr double PI = std::numbers::pi;
+// Cairo's unsmoothed rasteriser gives pixel-centre ties to the pixel above/left, which puts a
+// 1 px line on an integer coordinate one pixel off. A device shift far below a pixel sends
+// ties down/right instead, so a line at y = 171 lights row 171, as a fill starting there does.
+constexpr double TIE_SHIFT = 1.0 / 64;
+
+void setColor(cairo_t* cr, std::uint32_t color, double alpha) {
+    cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                          (color & 0xFF) / 255.0, alpha);
+}
+
+// A private context for geometry queries (bounds and hit tests), which need no pixels.
+cairo_t* scratch() {
+    thread_local struct Scratch {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+        cairo_t* cr = cairo_create(surface);
+        ~Scratch() {
+            cairo_destroy(cr);
+            cairo_surface_destroy(surface);
+        }
+    } scratch;
+    cairo_identity_matrix(scratch.cr);
+    return scratch.cr;
+}
+
+}  // namespace
+
+Shape& Shape::clear() {
+    figures_.clear();
+    current_ = {};
+    styled_ = false;
+    boundsCache_.reset();
+    return *this;
+}
+
+Shape::Figure& Shape::openFigure() {
+    if (figures_.empty() || styled_) {
+        figures_.emplace_back();
+        styled_ = false;
+    }
+    return figures_.back();
+}
+
+void Shape::add(Op op, std::initializer_list<double> args) {
+    Command command{op, {}};
+    std::copy(args.begin(), args.end(), command.a);
+    openFigure().path.push_back(command);
+    boundsCache_.reset();
+}
+
+Shape& Shape::moveTo(double x, double y) {
+    add(Op::Move, {x, y});
+    current_ = {x, y};
+    return *this;
+}
+
+Shape& Shape::lineTo(double x, double y) {
+    add(Op::Line, {x, y});
+    current_ = {x, y};
+    return *this;
+}
+
+Shape& Shape::quadraticCurveTo(double controlX, double controlY, double x, double y) {
+    // The same curve as a cubic: both control points two thirds of the way to the quadratic's.
+    const Point p0 = current_;
+    add(Op::Curve, {p0.x + 2.0 / 3 * (controlX - p0.x), p0.y + 2.0 / 3 * (controlY - p0.y),
+                    x + 2.0 / 3 * (controlX - x), y + 2.0 / 3 * (controlY - y), x, y});
+    current_ = {x, y};
+    return *this;
+}
+
+Shape& Shape::closePath() {
+    add(Op::Close, {});
+    return *this;
+}
+
+Shape& Shape::polygon(std::span<const Point> points) {
+    if (points.empty()) {
+        return *this;
+    }
+    moveTo(points[0].x, points[0].y);
+    for (const Point& p : points.subspan(1)) {
+        lineTo(p.x, p.y);
+    }
+    return closePath();
+}
+
+Shape& Shape::rect(double x, double y, double width, double height) {
+    moveTo(x, y);
+    lineTo(x + width, y);
+    lineTo(x + width, y + height);
+    lineTo(x, y + height);
+    return closePath();
+}
+
+Shape& Shape::roundRect(double x, double y, double width, double height, double radius) {
+    const double r = std::clamp(radius, 0.0, std::min(std::abs(width), std::abs(height)) / 2);
+    if (r == 0) {
+        return rect(x, y, width, height);
+    }
+    moveTo(x + r, y);
+    add(Op::Arc, {x + width - r, y + r, r, -PI / 2, 0});
+    add(Op::Arc, {x + width - r, y + height - r, r, 0, PI / 2});
+    add(Op::Arc, {x + r, y + height - r, r, PI / 2, PI});
+    add(Op::Arc, {x + r, y + r, r, PI, 3 * PI / 2});
+    return closePath();
+}
+
+Shape& Shape::circle(double centreX, double centreY, double radius) {
+    moveTo(centreX + radius, centreY);
+    add(Op::Arc, {centreX, centreY, radius, 0, 2 * PI});
+    return closePath();
+}
+
+Shape& Shape::fill(std::uint32_t color, double alpha) {
+    if (!figures_.empty()) {
+        figures_.back().fill = Paint{color, alpha};
+        styled_ = true;
+    }
+    return *this;
+}
+
+Shape& Shape::stroke(double width, std::uint32_t color, double alpha) {
+    if (!figures_.empty()) {
+        figures_.back().strokePaint = Paint{color, alpha};
+        figures_.back().strokeWidth = width;
+        styled_ = true;
+        boundsCache_.reset();
+    }
+    return *this;
+}
+
+namespace {
+
+template <class Figure>
+void trace(cairo_t* cr, const Figure& figure) {
+    cairo_new_path(cr);
+    Point start;
+    Point current;
+    int segments = 0;
+    // A sub-path that ends where it began is closed, so its ends meet in a join.
+    auto endSubPath = [&] {
+        if (segments >= 2 && current.x == start.x && current.y == start.y) {
+            cairo_close_path(cr);
+        }
+        segments = 0;
+    };
+    for (const auto& c : figure.path) {
+        switch (c.op) {
+            case decltype(c.op)::Move:
+                endSubPath();
+                cairo_move_to(cr, c.a[0], c.a[1]);
+                start = current = {c.a[0], c.a[1]};
+                break;
+            case decltype(c.op)::Line:
+                cairo_line_to(cr, c.a[0], c.a[1]);
+                current = {c.a[0], c.a[1]};
+                ++segments;
+                break;
+            case decltype(c.op)::Curve:
+                cairo_curve_to(cr, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4], c.a[5]);
+                current = {c.a[4], c.a[5]};
+                ++segments;
+                break;
+            case decltype(c.op)::Arc:
+                cairo_arc(cr, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4]);
+                ++segments;
+                break;
+            case decltype(c.op)::Close:
+                cairo_close_path(cr);
+                current = start;
+                segments = 0;
+                break;
+        }
+    }
+    endSubPath();
+}
+
+void setStrokeStyle(cairo_t* cr, double width) {
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+}
+
+}  // namespace
+
+std::optional<Rect> Shape::ownBounds() const {
+    if (boundsCache_) {
+        return *boundsCache_;
+    }
+    cairo_t* cr = scratch();
+    std::optional<Rect> bounds;
+    for (const Figure& figure : figures_) {
+        if (!figure.fill && !figure.strokePaint) {
+            continue;
+        }
+        trace(cr, figure);
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (figure.strokePaint) {
+            setStrokeStyle(cr, figure.strokeWidth);
+            cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
+        } else {
+            cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+        }
+        if (figure.fill) {
+            double fx1 = 0, fy1 = 0, fx2 = 0, fy2 = 0;
+            cairo_path_extents(cr, &fx1, &fy1, &fx2, &fy2);
+            x1 = std::min(x1, fx1);
+            y1 = std::min(y1, fy1);
+            x2 = std::max(x2, fx2);
+            y2 = std::max(y2, fy2);
+        }
+        const Rect r{x1, y1, x2 - x1, y2 - y1};
+        bounds = bounds ? bounds->united(r) : r;
+    }
+    boundsCache_ = bounds;
+    return bounds;
+}
+
+bool Shape::hitsOwn(Point local) const {
+    cairo_t* cr = scratch();
+    for (const Figure& figure : figures_) {
+        if (!figure.fill && !figure.strokePaint) {
+            continue;
+        }
+        trace(cr, figure);
+        if (figure.fill && cairo_in_fill(cr, local.x, local.y)) {
+            return true;
+        }
+        if (figure.strokePaint && figure.strokeWidth > 0) {
+            setStrokeStyle(cr, figure.strokeWidth);
+            if (cairo_in_stroke(cr, local.x, local.y)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void Shape::paint(Canvas& canvas, double alpha) const {
+    cairo_t* cr = canvas.cairo();
+    cairo_save(cr);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    matrix.x0 += TIE_SHIFT;
+    matrix.y0 += TIE_SHIFT;
+    cairo_set_matrix(cr, &matrix);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    for (const Figure& figure : figures_) {
+        if (!figure.fill && !figure.strokePaint) {
+            continue;
+        }
+        trace(cr, figure);
+        if (figure.fill) {
+            setColor(cr, figure.fill->color, figure.fill->alpha * alpha);
+            if (figure.strokePaint) {
+                cairo_fill_preserve(cr);
+            } else {
+                cairo_fill(cr);
+            }
+        }
+        if (figure.strokePaint && figure.strokeWidth > 0) {
+            setColor(cr, figure.strokePaint->color, figure.strokePaint->alpha * alpha);
+            setStrokeStyle(cr, figure.strokeWidth);
+            cairo_stroke(cr);
+        }
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine/scene/node.hpp"
+
+namespace engine {
+
+// Vector drawing that the game clears and redraws. Path commands build a figure; `fill` and
+// `stroke` style the figure built last, and the next path command after them starts a new
+// one. Strokes are centred on the path with flat ends and mitred joins; nothing is
+// anti-aliased. A sub-path that returns to its starting point is joined there.
+//
+//     plate->clear().roundRect(-30, -7, 60, 14, 4).fill(0x000000, 0.6);
+class Shape : public Node {
+public:
+    Shape& clear();
+
+    Shape& moveTo(double x, double y);
+    Shape& lineTo(double x, double y);
+    Shape& quadraticCurveTo(double controlX, double controlY, double x, double y);
+    Shape& closePath();
+    Shape& polygon(std::span<const Point> points);
+    Shape& rect(double x, double y, double width, double height);
+    // The radius is capped at half the shorter side.
+    Shape& roundRect(double x, double y, double width, double height, double radius);
+    Shape& circle(double centreX, double centreY, double radius);
+
+    Shape& fill(std::uint32_t color, double alpha = 1);
+    Shape& stroke(double width, std::uint32_t color, double alpha = 1);
+
+    std::optional<Rect> ownBounds() const override;
+    // Inside a filled figure (whatever its alpha), or on a stroked figure's line.
+    bool hitsOwn(Point local) const override;
+    void paint(Canvas& canvas, double alpha) const override;
+
+private:
+    enum class Op { Move, Line, Curve, Arc, Close };
+    struct Command {
+        Op op;
+        double a[6];
+    };
+    struct Paint {
+        std::uint32_t color;
+        double alpha;
+    };
+    struct Figure {
+        std::vector<Command> path;
+        std::optional<Paint> fill;
+        std::optional<Paint> strokePaint;
+        double strokeWidth = 0;
+    };
+
+    Figure& openFigure();
+    void add(Op op, std::initializer_list<double> args);
+
+    std::vector<Figure> figures_;
+    Point current_;
+    // Set once the last figure is styled: the next path command starts a new figure.
+    bool styled_ = false;
+    mutable std::optional<std::optional<Rect>> boundsCache_;
+};
+
+}  // namespace engine

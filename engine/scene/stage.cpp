@@ -1,0 +1,34 @@
+#include "engine/scene/stage.hpp"
+
+#include <ranges>
+
+namespace engine {
+
+namespace {
+
+// `owner` is the nearest interactive node at or above `node`'s parent.
+Node* hitNode(Node& node, Point parentPoint, Node* owner) {
+    const Transform transform = node.localTransform();
+    if (!node.visible() || !transform.invertible()) {
+        return nullptr;
+    }
+    const Point local = transform.applyInverse(parentPoint);
+    if (node.interactive()) {
+        owner = &node;
+    }
+    for (const auto& child : std::views::reverse(node.children())) {
+        if (Node* hit = hitNode(*child, local, owner)) {
+            return hit;
+        }
+    }
+    return owner != nullptr && node.hitsOwn(local) ? owner : nullptr;
+}
+
+}  // namespace
+
+Node* Stage::hitTest(double x, double y) {
+    Node* hit = hitNode(*this, {x, y}, nullptr);
+    return hit == this ? nullptr : hit;
+}
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+#include "engine/scene/picture.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/image.hpp"
+#include "engine/scene/renderer.hpp"
+#include "engine/scene/stage.hpp"
+#include "tests/engine/scene/png_fixture.hpp"
+#include "tests/engine/scene/surface_probe.hpp"
+
+namespace engine {
+namespace {
+
+using testing::lit;
+using testing::rgbAt;
+
+std::shared_ptr<const Image> image(int w, int h, std::function<std::uint32_t(int, int)> colour) {
+    auto decoded = Image::decodePng(testing::makePng(w, h, colour));
+    EXPECT_TRUE(decoded.image) << decoded.error;
+    return decoded.image;
+}
+
+// Two 4 × 4 frames side by side: red, then blue.
+std::shared_ptr<const Image> strip() {
+    return image(8, 4, [](int x, int) { return x < 4 ? 0xFFFF0000u : 0xFF0000FFu; });
+}
+
+TEST(PictureTest, DrawsAtItsOwnSizeFromTheTopLeft) {
+    Stage stage;
+    auto* p = stage.emplaceChild<Picture>(strip());
+    p->setPosition(10, 20);
+    Renderer renderer;
+    renderer.render(stage);
+    EXPECT_FALSE(lit(renderer, 9, 20));
+    EXPECT_EQ(rgbAt(renderer, 10, 20).r, 255);
+    EXPECT_EQ(rgbAt(renderer, 17, 23).b, 255);
+    EXPECT_FALSE(lit(renderer, 18, 20));
+    EXPECT_FALSE(lit(renderer, 10, 24));
+    EXPECT_DOUBLE_EQ(p->width(), 8);
+    EXPECT_DOUBLE_EQ(p->height(), 4);
+}
+
+TEST(PictureTest, FramesAreSubRectanglesOfOneSharedImage) {
+    const auto shared = strip();
+    Stage stage;
+    auto* first = stage.emplaceChild<Picture>(shared);
+    auto* second = stage.emplaceChild<Picture>(shared);
+    first->setSourceRect(Rect{0, 0, 4, 4});
+    second->setSourceRect(Rect{4, 0, 4, 4});
+    first->setPosition(10, 10);
+    second->setPosition(30, 10);
+    // Stretched frames must not bleed into the neighbouring frame either.
+    second->setSize(16, 16);
+    Renderer renderer;
+    renderer.render(stage);
+    EXPECT_EQ(first->image().get(), second->image().get());
+    EXPECT_EQ(rgbAt(renderer, 13, 13).r, 255);
+    EXPECT_FALSE(lit(renderer, 14, 13));
+    for (int x = 30; x < 46; ++x) {
+        const auto c = rgbAt(renderer, x, 20);
+        EXPECT_EQ(c.r, 0) << x;
+        EXPECT_EQ(c.b, 255) << x;
+    }
+    EXPECT_FALSE(lit(renderer, 46, 20));
+}
+
+TEST(PictureTest, AnchorCentresThePictureOnItsPosition) {
+    Stage stage;
+    auto* p = stage.emplaceChild<Picture>(image(10, 10, [](int, int) { return 0xFFFFFFFFu; }));
+    p->setAnchor(0.5, 0.5);
+    p->setPosition(50, 50);
+    Renderer renderer;
+    renderer.render(stage);
+    EXPECT_FALSE(lit(renderer, 44, 50));
+    EXPECT_TRUE(lit(renderer, 45, 45));
+    EXPECT_TRUE(lit(renderer, 54, 54));
+    EXPECT_FALSE(lit(renderer, 55, 50));
+}
+
+TEST(PictureTest, StretchedBackdropFillsTheScreenExactly) {
+    // 240 × 193, red above row 96 and blue from there: scaled down, not cropped.
+    Stage stage;
+    auto* p = stage.emplaceChild<Picture>(
+        image(240, 193, [](int, int y) { return y < 96 ? 0xFFFF0000u : 0xFF0000FFu; }));
+    p->setSize(240, 192);
+    Renderer renderer;
+    renderer.render(stage);
+    for (int x : {0, 120, 239}) {
+        EXPECT_EQ(rgbAt(renderer, x, 0).r, 255);
+        EXPECT_EQ(rgbAt(renderer, x, 191).b, 255);
+        EXPECT_EQ(rgbAt(renderer, x, 191).r, 0);
+    }
+    // Smooth filtering mixes the two halves where they meet.
+    const auto seam = rgbAt(renderer, 120, 95);
+    EXPECT_GT(seam.r, 0);
+    EXPECT_GT(seam.b, 0);
+}
+
+TEST(PictureTest, MirroredPictureFlipsAboutItsOrigin) {
+    Stage stage;
+    auto* p = stage.emplaceChild<Picture>(strip());
+    p->setPosition(100, 10);
+    p->setScale(-1, 1);
+    Renderer renderer;
+    renderer.render(stage);
+    // x 92–99: blue first now, red at the origin's side.
+    EXPECT_EQ(rgbAt(renderer, 92, 10).b, 255);
+    EXPECT_EQ(rgbAt(renderer, 99, 10).r, 255);
+    EXPECT_FALSE(lit(renderer, 100, 10));
+    EXPECT_FALSE(lit(renderer, 91, 10));
+}
+
+TEST(PictureTest, HitAreaIsTheDrawnRectangle) {
+    Picture p(strip());
+    p.setSize(20, 10);
+    p.setAnchor(0.5, 0.5);
+    EXPECT_TRUE(p.hitsOwn({-10, -5}));
+    EXPECT_TRUE(p.hitsOwn({9.9, 4.9}));
+    EXPECT_FALSE(p.hitsOwn({10, 0}));
+    EXPECT_FALSE(p.hitsOwn({0, -5.1}));
+}
+
+}  // namespace
+}  // namespace engine

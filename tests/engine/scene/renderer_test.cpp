@@ -1,0 +1,133 @@
+#include "engine/scene/renderer.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/scene/image.hpp"
+#include "engine/scene/shape.hpp"
+#include "engine/scene/stage.hpp"
+#include "tests/engine/scene/surface_probe.hpp"
+
+namespace engine {
+namespace {
+
+using testing::lit;
+using testing::rgbAt;
+
+TEST(RendererTest, ClearsToOpaqueBlackEveryFrame) {
+    Stage stage;
+    auto* shape = stage.emplaceChild<Shape>();
+    shape->rect(0, 0, 240, 192).fill(0xFFFFFF);
+    Renderer renderer;
+    renderer.render(stage);
+    EXPECT_EQ(renderer.pixel(5, 5), 0xFFFFFFFFu);
+    shape->setVisible(false);
+    renderer.render(stage);
+    EXPECT_EQ(renderer.pixel(5, 5), 0xFF000000u);
+    EXPECT_EQ(renderer.pixel(239, 191), 0xFF000000u);
+}
+
+TEST(RendererTest, OpacityMultipliesDownTheTree) {
+    Stage stage;
+    auto* parent = stage.emplaceChild<Container>();
+    parent->setAlpha(0.5);
+    parent->emplaceChild<Shape>()->rect(0, 0, 10, 10).fill(0xFFFFFF, 0.5);
+    auto* child = parent->emplaceChild<Container>();
+    child->setAlpha(0.5);
+    child->emplaceChild<Shape>()->rect(20, 0, 10, 10).fill(0xFFFFFF);
+    Renderer renderer;
+    renderer.render(stage);
+    EXPECT_NEAR(rgbAt(renderer, 5, 5).r, 64, 1);
+    EXPECT_NEAR(rgbAt(renderer, 25, 5).r, 64, 1);
+}
+
+TEST(RendererTest, AGroupIsNotCompositedAsOnePicture) {
+    // Two overlapping opaque squares in a half-transparent group: each is drawn at 0.5, so the
+    // overlap shows 0.75, not the 0.5 a composited group would give.
+    Stage stage;
+    auto* group = stage.emplaceChild<Container>();
+    group->setAlpha(0.5);
+    group->emplaceChild<Shape>()->rect(0, 0, 20, 20).fill(0xFFFFFF);
+    group->emplaceChild<Shape>()->rect(10, 0, 20, 20).fill(0xFFFFFF);
+    Renderer renderer;
+    renderer.render(stage);
+    EXPECT_NEAR(rgbAt(renderer, 5, 5).r, 128, 1);
+    EXPECT_NEAR(rgbAt(renderer, 15, 5).r, 191, 1);
+}
+
+TEST(RendererTest, HiddenNodeHidesEverythingUnderIt) {
+    Stage stage;
+    auto* group = stage.emplaceChild<Container>();
+    group->emplaceChild<Shape>()->rect(0, 0, 10, 10).fill(0xFFFFFF);
+    group->setVisible(false);
+    Renderer renderer;
+    renderer.render(stage);
+    EXPECT_FALSE(lit(renderer, 5, 5));
+}
+
+TEST(RendererTest, NegativeScaleMirrorsAboutTheOrigin) {
+    Stage stage;
+    auto* group = stage.emplaceChild<Container>();
+    group->setPosition(100, 50);
+    group->setScale(-1, 1);
+    group->emplaceChild<Shape>()->rect(0, 0, 10, 5).fill(0xFFFFFF);
+    Renderer renderer;
+    renderer.render(stage);
+    EXPECT_TRUE(lit(renderer, 90, 50));
+    EXPECT_TRUE(lit(renderer, 99, 54));
+    EXPECT_FALSE(lit(renderer, 89, 50));
+    EXPECT_FALSE(lit(renderer, 100, 50));
+}
+
+TEST(RendererTest, ScaleGrowsAboutTheNodeOrigin) {
+    Stage stage;
+    auto* group = stage.emplaceChild<Container>();
+    group->setPosition(100, 100);
+    group->setScale(2);
+    group->emplaceChild<Shape>()->rect(-5, -5, 10, 10).fill(0xFFFFFF);
+    Renderer renderer;
+    renderer.render(stage);
+    EXPECT_TRUE(lit(renderer, 90, 90));
+    EXPECT_TRUE(lit(renderer, 109, 109));
+    EXPECT_FALSE(lit(renderer, 89, 100));
+    EXPECT_FALSE(lit(renderer, 110, 100));
+}
+
+TEST(RendererTest, ScaleOfZeroShowsNothingAndDoesNotBreakLaterFrames) {
+    Stage stage;
+    auto* flat = stage.emplaceChild<Container>();
+    flat->setScale(0, 1);
+    flat->emplaceChild<Shape>()->rect(0, 0, 10, 10).fill(0xFFFFFF);
+    stage.emplaceChild<Shape>()->rect(20, 0, 10, 10).fill(0xFFFFFF);
+    Renderer renderer;
+    renderer.render(stage);
+    EXPECT_FALSE(lit(renderer, 0, 5));
+    EXPECT_TRUE(lit(renderer, 25, 5));
+}
+
+TEST(RendererTest, WritesASnapshotThatDecodesBack) {
+    Stage stage;
+    stage.emplaceChild<Shape>()->rect(0, 0, 10, 10).fill(0xFF0000);
+    Renderer renderer;
+    renderer.render(stage);
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("korvan-renderer-test-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(renderer.writePng(path.string()));
+    EXPECT_FALSE(renderer.writePng("/nonexistent-folder/x.png"));
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<std::byte> bytes(std::filesystem::file_size(path));
+    EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+    std::filesystem::remove(path);
+    const auto decoded = Image::decodePng(bytes);
+    ASSERT_TRUE(decoded.image);
+    EXPECT_EQ(decoded.image->width(), Renderer::WIDTH);
+    EXPECT_EQ(decoded.image->height(), Renderer::HEIGHT);
+}
+
+}  // namespace
+}  // namespace engine

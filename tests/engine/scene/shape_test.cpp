@@ -1,0 +1,255 @@
+#include "engine/scene/shape.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "engine/scene/renderer.hpp"
+#include "engine/scene/stage.hpp"
+#include "tests/engine/scene/surface_probe.hpp"
+
+namespace engine {
+namespace {
+
+using testing::lit;
+using testing::rgbAt;
+
+struct Probe {
+    int x, y;
+    bool lit;
+};
+
+struct SpanCase {
+    std::string name;
+    std::function<void(Stage&)> build;
+    std::vector<Probe> probes;
+};
+
+// Red fill with a green outline, so that probes can tell the two apart.
+constexpr std::uint32_t RED = 0xFF0000;
+constexpr std::uint32_t GREEN = 0x00FF00;
+
+void plate(Stage& stage, bool outlined) {
+    auto* button = stage.emplaceChild<Container>();
+    button->setPosition(85, 178);
+    auto* shape = button->emplaceChild<Shape>();
+    shape->roundRect(-30, -7, 60, 14, 4).fill(RED);
+    if (outlined) {
+        shape->stroke(2, GREEN);
+    }
+}
+
+void PrintTo(const SpanCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ShapeSpanTest : public ::testing::TestWithParam<SpanCase> {};
+
+TEST_P(ShapeSpanTest, CoversTheStatedPixels) {
+    Stage stage;
+    GetParam().build(stage);
+    Renderer renderer;
+    renderer.render(stage);
+    for (const Probe& p : GetParam().probes) {
+        EXPECT_EQ(lit(renderer, p.x, p.y), p.lit) << "pixel (" << p.x << ", " << p.y << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Primitives, ShapeSpanTest,
+    ::testing::Values(
+        // A 60 × 14 plate centred at (85, 178) fills x 55–115, y 171–185.
+        SpanCase{"FilledPlate",
+                 [](Stage& s) { plate(s, false); },
+                 {{54, 178, false},
+                  {55, 178, true},
+                  {114, 178, true},
+                  {115, 178, false},
+                  {85, 170, false},
+                  {85, 171, true},
+                  {85, 184, true},
+                  {85, 185, false}}},
+        // Its 2 px outline is centred on those edges: one pixel each side of them.
+        SpanCase{"OutlinedPlate",
+                 [](Stage& s) { plate(s, true); },
+                 {{53, 178, false},
+                  {54, 178, true},
+                  {115, 178, true},
+                  {116, 178, false},
+                  {85, 169, false},
+                  {85, 170, true},
+                  {85, 185, true},
+                  {85, 186, false}}},
+        // A 2 px frame on the screen's edge: the outer half falls outside.
+        SpanCase{
+            "ScreenFrame",
+            [](Stage& s) { s.emplaceChild<Shape>()->rect(0, 0, 240, 192).stroke(2, RED, 0.9); },
+            {{0, 100, true},
+             {1, 100, false},
+             {239, 100, true},
+             {238, 100, false},
+             {120, 0, true},
+             {120, 1, false},
+             {120, 191, true},
+             {120, 190, false}}},
+        // A 1 px line on an integer coordinate lights the pixel below/right of it, as a fill
+        // starting there would.
+        SpanCase{"OnePixelLines",
+                 [](Stage& s) {
+                     s.emplaceChild<Shape>()->moveTo(10, 20).lineTo(30, 20).stroke(1, RED);
+                     s.emplaceChild<Shape>()->moveTo(50, 10).lineTo(50, 30).stroke(1, RED);
+                 },
+                 {{15, 19, false},
+                  {15, 20, true},
+                  {15, 21, false},
+                  {9, 20, false},
+                  {10, 20, true},
+                  {29, 20, true},
+                  {30, 20, false},
+                  {49, 15, false},
+                  {50, 15, true},
+                  {51, 15, false}}},
+        // The SOUND box: a 16 × 16 square at (80, 95), radius 2, 1.5 px outline.
+        SpanCase{"RoundedSquare",
+                 [](Stage& s) {
+                     auto* box = s.emplaceChild<Container>();
+                     box->setPosition(80, 95);
+                     box->emplaceChild<Shape>()
+                         ->roundRect(0, 0, 16, 16, 2)
+                         .fill(0x000000, 0.7)
+                         .stroke(1.5, RED);
+                 },
+                 {{78, 103, false},
+                  {79, 103, true},
+                  {80, 103, true},
+                  {81, 103, false},
+                  {95, 103, true},
+                  {96, 103, true},
+                  {97, 103, false},
+                  {88, 93, false},
+                  {88, 94, true},
+                  {88, 111, true},
+                  {88, 112, false},
+                  {79, 94, false},  // the rounded corner leaves its outer pixel dark
+                  {80, 95, true}}},
+        // START's frame: a slanted 100 × 28 outline centred on (120, 157).
+        SpanCase{
+            "StartFrame",
+            [](Stage& s) {
+                auto* button = s.emplaceChild<Container>();
+                button->setPosition(120, 157);
+                const std::array<Point, 5> points{{{10, 0}, {100, 0}, {100, 28}, {0, 28}, {10, 0}}};
+                auto* frame = button->emplaceChild<Shape>();
+                frame->moveTo(points[0].x - 50, points[0].y - 14);
+                for (const Point& p : std::span(points).subspan(1)) {
+                    frame->lineTo(p.x - 50, p.y - 14);
+                }
+                frame->stroke(2, RED);
+            },
+            {{120, 141, false},
+             {120, 142, true},
+             {120, 143, true},
+             {120, 144, false},
+             {170, 142, true},  // top-right corner, mitred
+             {171, 142, false},
+             {169, 157, true},
+             {170, 157, true},
+             {171, 157, false},
+             {168, 157, false},
+             {170, 171, true},  // bottom-right corner
+             {171, 172, false},
+             {120, 170, true},
+             {120, 171, true},
+             {120, 172, false},
+             {75, 157, true},  // on the slant
+             {73, 157, false},
+             {79, 142, true},  // the path returns to its start: a join, not a notch
+             {120, 157, false}}},
+        // Circles: a filled disc and an outline ring.
+        SpanCase{"Circles",
+                 [](Stage& s) {
+                     s.emplaceChild<Shape>()->circle(40, 40, 10).fill(RED);
+                     s.emplaceChild<Shape>()->circle(100, 40, 10).stroke(1, RED);
+                 },
+                 {{40, 40, true},
+                  {30, 40, true},
+                  {29, 40, false},
+                  {49, 40, true},
+                  {50, 40, false},
+                  {100, 40, false},
+                  {109, 40, true},
+                  {90, 40, true},
+                  {111, 40, false},
+                  {88, 40, false}}},
+        // A quadratic curve sags halfway to its control point.
+        SpanCase{"QuadraticCurve",
+                 [](Stage& s) {
+                     s.emplaceChild<Shape>()
+                         ->moveTo(20, 100)
+                         .quadraticCurveTo(120, 140, 220, 100)
+                         .stroke(4, RED);
+                 },
+                 {{120, 117, false}, {120, 118, true}, {120, 121, true}, {120, 122, false}}}),
+    [](const ::testing::TestParamInfo<SpanCase>& param) { return param.param.name; });
+
+TEST(ShapeTest, RoundRectRadiusIsCappedAtHalfTheShorterSide) {
+    Stage stage;
+    // A radius of 50 on a 40 × 10 rectangle acts as 5: a stadium, its ends half circles.
+    stage.emplaceChild<Shape>()->roundRect(100, 100, 40, 10, 50).fill(RED);
+    Renderer renderer;
+    renderer.render(stage);
+    EXPECT_TRUE(lit(renderer, 120, 100));
+    EXPECT_TRUE(lit(renderer, 100, 105));
+    EXPECT_FALSE(lit(renderer, 100, 100));
+    EXPECT_TRUE(lit(renderer, 139, 105));
+}
+
+TEST(ShapeTest, FillAndStrokeHaveTheirOwnColourAndAlpha) {
+    Stage stage;
+    stage.emplaceChild<Shape>()->rect(10, 10, 20, 20).fill(0x0000FF, 0.5).stroke(2, RED, 1);
+    Renderer renderer;
+    renderer.render(stage);
+    const auto inside = rgbAt(renderer, 20, 20);
+    EXPECT_NEAR(inside.b, 128, 1);
+    EXPECT_EQ(inside.r, 0);
+    const auto line = rgbAt(renderer, 10, 20);
+    EXPECT_EQ(line.r, 255);
+    EXPECT_EQ(line.b, 0);
+}
+
+TEST(ShapeTest, ClearRemovesEverythingDrawn) {
+    Stage stage;
+    auto* shape = stage.emplaceChild<Shape>();
+    shape->rect(10, 10, 20, 20).fill(RED);
+    shape->clear().circle(100, 100, 5).fill(RED);
+    Renderer renderer;
+    renderer.render(stage);
+    EXPECT_FALSE(lit(renderer, 20, 20));
+    EXPECT_TRUE(lit(renderer, 100, 100));
+}
+
+TEST(ShapeTest, DrawsNothingWithoutFillOrStroke) {
+    Stage stage;
+    auto* shape = stage.emplaceChild<Shape>();
+    shape->rect(10, 10, 20, 20);
+    EXPECT_FALSE(shape->ownBounds());
+    Renderer renderer;
+    renderer.render(stage);
+    EXPECT_FALSE(lit(renderer, 20, 20));
+}
+
+TEST(ShapeTest, EachStyledFigureKeepsItsOwnStyle) {
+    Stage stage;
+    stage.emplaceChild<Shape>()->rect(10, 10, 10, 10).fill(RED).rect(30, 10, 10, 10).fill(GREEN);
+    Renderer renderer;
+    renderer.render(stage);
+    EXPECT_EQ(rgbAt(renderer, 15, 15).r, 255);
+    EXPECT_EQ(rgbAt(renderer, 15, 15).g, 0);
+    EXPECT_EQ(rgbAt(renderer, 35, 15).g, 255);
+    EXPECT_EQ(rgbAt(renderer, 35, 15).r, 0);
+}
+
+}  // namespace
+}  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <mpg123.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -69,25 +70,26 @@ Mp3Facts Mp3Probe::read(const std::filesystem::path& path) {
     facts.seconds = static_cast<double>(n) / static_cast<double>(rate);
     double sum = 0;
     double peak = 0;
-    double step = 0;
+    std::vector<float> steps;
+    steps.reserve(samples.size());
     for (size_t i = 0; i < samples.size(); ++i) {
         sum += samples[i] * samples[i];
         peak = std::max(peak, static_cast<double>(std::fabs(samples[i])));
         if (i >= static_cast<size_t>(channels)) {
-            step += std::fabs(samples[i] - samples[i - static_cast<size_t>(channels)]);
+            steps.push_back(std::fabs(samples[i] - samples[i - static_cast<size_t>(channels)]));
         }
     }
     if (n > 1) {
-        const double typical = step / static_cast<double>(samples.size()) + 1e-9;
+        // Compared with the 99th percentile of all steps: a click stands out of the sound's
+        // own largest movements, a smooth seam does not.
+        auto p99 = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 99 / 100);
+        std::nth_element(steps.begin(), p99, steps.end());
         double seam = 0;
-        for (int c = 0; c < channels; ++c) {
-            seam = std::max(
-                seam,
-                static_cast<double>(std::fabs(
-                    samples[static_cast<size_t>(c)] -
-                    samples[(n - 1) * static_cast<size_t>(channels) + static_cast<size_t>(c)])));
+        for (size_t c = 0; c < static_cast<size_t>(channels); ++c) {
+            const auto last = (n - 1) * static_cast<size_t>(channels) + c;
+            seam = std::max(seam, static_cast<double>(std::fabs(samples[c] - samples[last])));
         }
-        facts.seamJump = seam / typical;
+        facts.seamJump = seam / (*p99 + 1e-9);
     }
     for (size_t i = 0; i < samples.size(); ++i) {
         if (std::fabs(samples[i]) > 0.1 * peak) {

@@ -13,8 +13,8 @@ struct Mp3Facts {
     double seconds = 0;   // decoded length, encoder delay and padding removed
     double rmsDb = -120;  // loudness over the whole sound, dB below full scale
     double peakDb = -120;
-    // Largest step between the last and the first sample, against the sound's typical step:
-    // a loop whose end does not flow into its start shows a ratio well above 1.
+    // Step from the last sample to the first, against the sound's own large steps (99th
+    // percentile): a loop whose end does not flow into its start shows a ratio above 1.
     double seamJump = 0;
     // Time of the first sample above a tenth of the peak: when the sound is first heard.
     double onsetSeconds = 0;

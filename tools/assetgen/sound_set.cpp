@@ -12,7 +12,7 @@ namespace {
 // short effects are small whatever their rate; the long lo-fi music is kept lean.
 constexpr int RAIN_KBPS = 80;
 constexpr int EFFECT_KBPS = 96;
-constexpr int MUSIC_KBPS = 64;
+constexpr int MUSIC_KBPS = 56;
 
 }  // namespace
 

@@ -334,7 +334,7 @@ TEST_P(CatalogueSound, IsStereoMpeg1Layer3At48kHzOfItsLength) {
     EXPECT_GT(f.rmsDb, -40.0) << "audible";
     EXPECT_LT(f.peakDb, 0.0) << "no clipping";
     if (e.loop) {
-        EXPECT_LT(f.seamJump, 6.0) << "the end flows into the start";
+        EXPECT_LT(f.seamJump, 2.0) << "the end flows into the start";
     } else {
         EXPECT_LT(f.onsetSeconds, 0.03) << "starts at once";
     }

@@ -76,15 +76,15 @@ const AssetEntry* AssetTable::find(std::string_view requestPath) const {
     return exact("index.html");
 }
 
-std::optional<std::vector<std::uint8_t>> AssetTable::read(std::string_view requestPath) const {
+std::optional<std::vector<std::byte>> AssetTable::read(std::string_view requestPath) const {
     const AssetEntry* entry = find(requestPath);
     if (entry == nullptr) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(entry->size);
+    std::vector<std::byte> bytes(entry->size);
     size_t size = bytes.size();
-    const auto result =
-        BrotliDecoderDecompress(entry->compressedSize, entry->compressed, &size, bytes.data());
+    const auto result = BrotliDecoderDecompress(entry->compressedSize, entry->compressed, &size,
+                                                reinterpret_cast<std::uint8_t*>(bytes.data()));
     if (result != BROTLI_DECODER_RESULT_SUCCESS || size != entry->size) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -23,7 +24,7 @@ public:
 
     // The decompressed bytes answering a request path; nothing when the table lacks even the
     // start page or the entry is corrupt.
-    std::optional<std::vector<std::uint8_t>> read(std::string_view requestPath) const;
+    std::optional<std::vector<std::byte>> read(std::string_view requestPath) const;
 
     // Turns a request path into the table key's form without the leading "/": one trailing
     // "/" dropped, percent-escapes decoded, empty meaning "index.html".

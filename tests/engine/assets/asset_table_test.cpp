@@ -35,7 +35,8 @@ protected:
 
     std::string body(const AssetTable& assets, const std::string& request) {
         const auto bytes = assets.read(request);
-        return bytes ? std::string(bytes->begin(), bytes->end()) : "<none>";
+        return bytes ? std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size())
+                     : "<none>";
     }
 
     void SetUp() override {

@@ -17,11 +17,6 @@ constexpr double PI = std::numbers::pi;
 // ties down/right instead, so a line at y = 171 lights row 171, as a fill starting there does.
 constexpr double TIE_SHIFT = 1.0 / 64;
 
-void setColor(cairo_t* cr, std::uint32_t color, double alpha) {
-    cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
-                          (color & 0xFF) / 255.0, alpha);
-}
-
 // A private context for geometry queries (bounds and hit tests), which need no pixels.
 cairo_t* scratch() {
     thread_local struct Scratch {
@@ -265,7 +260,7 @@ void Shape::paint(Canvas& canvas, double alpha) const {
         }
         trace(cr, figure);
         if (figure.fill) {
-            setColor(cr, figure.fill->color, figure.fill->alpha * alpha);
+            canvas.setColor(figure.fill->color, figure.fill->alpha * alpha);
             if (figure.strokePaint) {
                 cairo_fill_preserve(cr);
             } else {
@@ -273,7 +268,7 @@ void Shape::paint(Canvas& canvas, double alpha) const {
             }
         }
         if (figure.strokePaint && figure.strokeWidth > 0) {
-            setColor(cr, figure.strokePaint->color, figure.strokePaint->alpha * alpha);
+            canvas.setColor(figure.strokePaint->color, figure.strokePaint->alpha * alpha);
             setStrokeStyle(cr, figure.strokeWidth);
             cairo_stroke(cr);
         }

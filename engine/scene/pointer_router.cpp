@@ -1,0 +1,70 @@
+#include "engine/scene/pointer_router.hpp"
+
+#include <algorithm>
+
+#include "engine/scene/container.hpp"
+#include "engine/scene/stage.hpp"
+
+namespace engine {
+
+std::vector<PointerRouter::Tracked> PointerRouter::chainOf(Node* hit) {
+    std::vector<Tracked> chain;
+    for (Node* n = hit; n != nullptr; n = n->parent()) {
+        chain.push_back({n, n->lifetime()});
+    }
+    return chain;
+}
+
+bool PointerRouter::pointerDown(const PointerEvent& event) {
+    Node* hit = stage_.hitTest(event.x, event.y);
+    // The chain is fixed before any handler runs; a node a handler destroys is skipped, and
+    // each handler runs from a copy, so that it may destroy its own node.
+    for (const Tracked& t : chainOf(hit)) {
+        if (t.alive() && t.node->onPointerDown()) {
+            const Node::PressHandler handler = t.node->onPointerDown();
+            handler(event);
+        }
+    }
+    if (listener_) {
+        const PressListener listener = listener_;
+        listener(event, hit != nullptr);
+    }
+    // What lies under the pointer may have changed.
+    pointerMove(event.x, event.y);
+    return hit != nullptr;
+}
+
+void PointerRouter::pointerMove(double x, double y) {
+    Node* hit = stage_.hitTest(x, y);
+    std::vector<Tracked> next = chainOf(hit);
+    // Compared by lifetime, so that a new node at a freed one's address is a different node.
+    auto contains = [](const std::vector<Tracked>& chain, const Tracked& t) {
+        return std::any_of(chain.begin(), chain.end(), [&](const Tracked& other) {
+            return !other.lifetime.owner_before(t.lifetime) &&
+                   !t.lifetime.owner_before(other.lifetime);
+        });
+    };
+    const std::vector<Tracked> previous = std::exchange(hovered_, next);
+
+    cursor_ = Cursor::Default;
+    for (const Tracked& t : next) {
+        if (t.node->cursor()) {
+            cursor_ = *t.node->cursor();
+            break;
+        }
+    }
+    for (const Tracked& t : previous) {
+        if (t.alive() && !contains(next, t) && t.node->onPointerOut()) {
+            const Node::HoverHandler handler = t.node->onPointerOut();
+            handler();
+        }
+    }
+    for (auto it = next.rbegin(); it != next.rend(); ++it) {
+        if (it->alive() && !contains(previous, *it) && it->node->onPointerOver()) {
+            const Node::HoverHandler handler = it->node->onPointerOver();
+            handler();
+        }
+    }
+}
+
+}  // namespace engine

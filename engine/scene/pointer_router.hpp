@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/scene/cursor.hpp"
+#include "engine/scene/pointer_event.hpp"
+
+namespace engine {
+
+class Node;
+class Stage;
+
+// Delivers the window's pointer to the stage. A press goes to the topmost interactive node
+// under the pointer and then to the containers that hold it, innermost first; hovering tells
+// nodes when the pointer comes over them and leaves, and picks the cursor the window shows.
+// Handlers may change or destroy any part of the stage.
+class PointerRouter {
+public:
+    using PressListener = std::function<void(const PointerEvent&, bool taken)>;
+
+    explicit PointerRouter(Stage& stage) : stage_(stage) {}
+
+    // Routes a press; returns whether a control took it.
+    bool pointerDown(const PointerEvent& event);
+    void pointerMove(double x, double y);
+
+    // Hears every press on the surface after the controls have had it, and whether one took
+    // it (the window-drag rule lives there).
+    void setSurfacePressListener(PressListener listener) { listener_ = std::move(listener); }
+
+    Cursor cursor() const { return cursor_; }
+
+private:
+    struct Tracked {
+        Node* node;
+        std::weak_ptr<const void> lifetime;
+        bool alive() const { return !lifetime.expired(); }
+    };
+
+    // The hit node and its ancestors, innermost first.
+    static std::vector<Tracked> chainOf(Node* hit);
+
+    Stage& stage_;
+    std::vector<Tracked> hovered_;
+    Cursor cursor_ = Cursor::Default;
+    PressListener listener_;
+};
+
+}  // namespace engine

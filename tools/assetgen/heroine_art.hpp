@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/assetgen/canvas.hpp"
+#include "tools/assetgen/look.hpp"
 #include "tools/assetgen/strip_layout.hpp"
 
 namespace assetgen {
@@ -11,6 +12,8 @@ class HeroineArt {
 public:
     static StripLayout layout();
     static Canvas strip();
+    // How she is dressed, for the pictures that show her outside the strip.
+    static Look look();
 };
 
 }  // namespace assetgen

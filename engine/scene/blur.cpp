@@ -83,20 +83,52 @@ void Blur::prepareBuffers(int width, int height) {
     between_.assign(size, 0);
 }
 
-// Written as flat loops over the whole row so that the compiler vectorises them.
-void Blur::convolveRow(const std::uint16_t* src, std::uint16_t* __restrict dst, int count,
-                       int unit) const {
-    const std::uint16_t centre = centreWeight_;
+namespace {
+
+// The inner loops, each over one row, as separate functions whose restrict-qualified pointers
+// let the compiler vectorise them without run-time overlap checks.
+[[gnu::noinline]] void scaleRow(std::uint16_t* __restrict dst, const std::uint16_t* __restrict src,
+                                int count, std::uint16_t weight) {
     for (int i = 0; i < count; ++i) {
-        dst[i] = std::uint16_t((std::uint32_t(src[i]) * centre) >> 16);
+        dst[i] = std::uint16_t((std::uint32_t(src[i]) * weight) >> 16);
     }
-    for (const auto& [offset, weight] : pairs_) {
-        const std::uint16_t* before = src - offset * unit;
-        const std::uint16_t* after = src + offset * unit;
-        for (int i = 0; i < count; ++i) {
-            const std::uint16_t sum = std::uint16_t(before[i] + after[i]);
-            dst[i] = std::uint16_t(dst[i] + ((std::uint32_t(sum) * weight) >> 16));
-        }
+}
+
+[[gnu::noinline]] void addPairRow(std::uint16_t* __restrict dst,
+                                  const std::uint16_t* __restrict before,
+                                  const std::uint16_t* __restrict after, int count,
+                                  std::uint16_t weight) {
+    for (int i = 0; i < count; ++i) {
+        const std::uint16_t sum = std::uint16_t(before[i] + after[i]);
+        dst[i] = std::uint16_t(dst[i] + ((std::uint32_t(sum) * weight) >> 16));
+    }
+}
+
+[[gnu::noinline]] void unpackRow(std::uint16_t* __restrict dst, const std::uint8_t* __restrict src,
+                                 int count) {
+    for (int i = 0; i < count; ++i) {
+        dst[i] = std::uint16_t(src[i] << FRACTION_BITS);
+    }
+}
+
+[[gnu::noinline]] void packRow(std::uint8_t* __restrict dst, const std::uint16_t* __restrict src,
+                               int count) {
+    for (int i = 0; i < count; ++i) {
+        dst[i] =
+            std::uint8_t(std::min(255, (src[i] + (1 << (FRACTION_BITS - 1))) >> FRACTION_BITS));
+    }
+}
+
+bool anyContent(const std::uint8_t* row, int count) {
+    return std::any_of(row, row + count, [](std::uint8_t v) { return v != 0; });
+}
+
+}  // namespace
+
+void Blur::convolveRow(const std::uint16_t* src, std::uint16_t* dst, int count, int unit) const {
+    scaleRow(dst, src, count, centreWeight_);
+    for (const Tap& tap : pairs_) {
+        addPairRow(dst, src - tap.offset * unit, src + tap.offset * unit, count, tap.weight);
     }
 }
 
@@ -116,12 +148,8 @@ void Blur::apply(std::uint8_t* pixels, int width, int height, int stride,
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* in = pixels + std::ptrdiff_t(y) * stride;
         std::uint16_t* out = source_.data() + std::size_t(y + reach) * rowElements + reach * 4;
-        std::uint8_t any = 0;
-        for (int i = 0; i < count; ++i) {
-            out[i] = std::uint16_t(in[i] << FRACTION_BITS);
-            any |= in[i];
-        }
-        rowHasContent_[y + reach] = any != 0;
+        unpackRow(out, in, count);
+        rowHasContent_[y + reach] = anyContent(in, count);
     }
 
     // Horizontal: an empty row stays empty.
@@ -149,10 +177,7 @@ void Blur::apply(std::uint8_t* pixels, int width, int height, int stride,
         }
         const std::size_t start = std::size_t(y + reach) * rowElements + reach * 4;
         convolveRow(between_.data() + start, row_.data(), count, rowElements);
-        for (int i = 0; i < count; ++i) {
-            out[i] = std::uint8_t(
-                std::min(255, (row_[i] + (1 << (FRACTION_BITS - 1))) >> FRACTION_BITS));
-        }
+        packRow(out, row_.data(), count);
     }
 }
 

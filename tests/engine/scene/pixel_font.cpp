@@ -14,8 +14,8 @@ namespace engine::testing {
 void registerPixelFont() {
     static const bool registered = [] {
         const char* source = std::getenv("KORVAN_SOURCE_DIR");
-        const std::string path =
-            std::string(source != nullptr ? source : ".") + "/assets/fonts/PressStart2P.woff2";
+        const std::string path = std::string(source != nullptr ? source : KORVAN_SOURCE_TREE) +
+                                 "/assets/fonts/PressStart2P.woff2";
         std::ifstream in(path, std::ios::binary);
         std::vector<char> raw((std::istreambuf_iterator<char>(in)), {});
         std::vector<std::byte> bytes(raw.size());

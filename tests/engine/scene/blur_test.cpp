@@ -1,0 +1,246 @@
+#include "engine/scene/blur.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "engine/scene/renderer.hpp"
+#include "engine/scene/shape.hpp"
+#include "engine/scene/stage.hpp"
+
+namespace engine {
+namespace {
+
+// Premultiplied channels of a picture as real numbers, row by row, four per pixel.
+struct Plane {
+    int width;
+    int height;
+    std::vector<double> values;
+    double& at(int x, int y, int c) { return values[(std::size_t(y) * width + x) * 4 + c]; }
+    double get(int x, int y, int c) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) {
+            return 0;  // outside the picture everything is transparent
+        }
+        return values[(std::size_t(y) * width + x) * 4 + c];
+    }
+};
+
+// The blur exactly as defined, the slow way: `quality` horizontal passes, then `quality`
+// vertical ones, each of five taps at −2d..2d read with linear interpolation.
+Plane referenceBlur(Plane picture, const BlurFilter& filter) {
+    constexpr double weights[5] = {0.153388, 0.221461, 0.250301, 0.221461, 0.153388};
+    const double d = filter.strength / filter.quality;
+    for (int axis = 0; axis < 2; ++axis) {
+        for (int pass = 0; pass < filter.quality; ++pass) {
+            Plane out = picture;
+            for (int y = 0; y < picture.height; ++y) {
+                for (int x = 0; x < picture.width; ++x) {
+                    for (int c = 0; c < 4; ++c) {
+                        double sum = 0;
+                        for (int k = -2; k <= 2; ++k) {
+                            const double p = (axis == 0 ? x : y) + k * d;
+                            const int i = int(std::floor(p));
+                            const double t = p - i;
+                            const double a =
+                                axis == 0 ? picture.get(i, y, c) : picture.get(x, i, c);
+                            const double b =
+                                axis == 0 ? picture.get(i + 1, y, c) : picture.get(x, i + 1, c);
+                            sum += weights[k + 2] * ((1 - t) * a + t * b);
+                        }
+                        out.at(x, y, c) = sum;
+                    }
+                }
+            }
+            picture = std::move(out);
+        }
+    }
+    return picture;
+}
+
+struct FilterCase {
+    std::string name;
+    BlurFilter filter;
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BlurAgainstReferenceTest : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(BlurAgainstReferenceTest, MatchesTheSlowDefinitionWithinTwoLevels) {
+    const BlurFilter filter = GetParam().filter;
+    const int margin = int(std::ceil(2 * filter.strength));
+    const int width = 40 + 2 * margin;
+    const int height = 30 + 2 * margin;
+    const int stride = width * 4 + 8;  // rows need not be packed
+    std::vector<std::uint8_t> pixels(std::size_t(stride) * height, 0);
+    Plane plane{width, height, std::vector<double>(std::size_t(width) * height * 4, 0)};
+    // Random premultiplied pixels, with hard-edged blocks, inside the margin.
+    std::mt19937 random(7);
+    for (int y = margin; y < height - margin; ++y) {
+        for (int x = margin; x < width - margin; ++x) {
+            const bool block = (x / 7 + y / 5) % 3 == 0;
+            const int alpha = block ? 255 : int(random() % 256);
+            for (int c = 0; c < 4; ++c) {
+                const int value = c == 3 ? alpha : int(random() % (alpha + 1));
+                pixels[std::size_t(y) * stride + x * 4 + c] = std::uint8_t(value);
+                plane.at(x, y, c) = value;
+            }
+        }
+    }
+    Blur blur;
+    blur.apply(pixels.data(), width, height, stride, filter);
+    const Plane expected = referenceBlur(plane, filter);
+    int worst = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                const int got = pixels[std::size_t(y) * stride + x * 4 + c];
+                worst = std::max(worst, std::abs(got - int(std::lround(expected.get(x, y, c)))));
+            }
+            // Colour never exceeds alpha: the result stays valid premultiplied colour.
+            for (int c = 0; c < 3; ++c) {
+                ASSERT_LE(pixels[std::size_t(y) * stride + x * 4 + c],
+                          pixels[std::size_t(y) * stride + x * 4 + 3]);
+            }
+        }
+    }
+    EXPECT_LE(worst, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, BlurAgainstReferenceTest,
+                         ::testing::Values(FilterCase{"Bokeh", {15, 3}},      // whole-pixel step 5
+                                           FilterCase{"PowerLines", {3, 2}},  // half-pixel step 1.5
+                                           FilterCase{"ThirdsOfAPixel", {4, 3}},  // step 1.333…
+                                           FilterCase{"SinglePass", {2, 1}},
+                                           FilterCase{"SubPixelStep", {0.8, 2}}),  // step 0.4
+                         [](const ::testing::TestParamInfo<FilterCase>& param) {
+                             return param.param.name;
+                         });
+
+TEST(BlurTest, ReusedBuffersGiveTheSameResultForChangingSizes) {
+    Blur blur;
+    auto run = [&](int w, int h, const BlurFilter& f) {
+        std::vector<std::uint8_t> px(std::size_t(w) * h * 4, 0);
+        const int cx = w / 2;
+        const int cy = h / 2;
+        for (int c = 0; c < 4; ++c) {
+            px[(std::size_t(cy) * w + cx) * 4 + c] = 255;
+        }
+        blur.apply(px.data(), w, h, w * 4, f);
+        return px;
+    };
+    const auto first = run(80, 70, {15, 3});
+    run(20, 90, {3, 2});
+    EXPECT_EQ(run(80, 70, {15, 3}), first);
+}
+
+// Renders `build`'s content without blur, once as drawn and once in white, to recover both the
+// premultiplied colour and the alpha of every on-screen pixel.
+Plane unblurred(const std::function<void(Container&, bool white)>& build) {
+    Plane plane{Renderer::WIDTH, Renderer::HEIGHT,
+                std::vector<double>(std::size_t(Renderer::WIDTH) * Renderer::HEIGHT * 4, 0)};
+    for (bool white : {false, true}) {
+        Stage stage;
+        build(*stage.emplaceChild<Container>(), white);
+        Renderer renderer;
+        renderer.render(stage);
+        for (int y = 0; y < Renderer::HEIGHT; ++y) {
+            for (int x = 0; x < Renderer::WIDTH; ++x) {
+                const std::uint32_t p = renderer.pixel(x, y);
+                if (white) {
+                    plane.at(x, y, 3) = (p >> 16) & 0xFF;
+                } else {
+                    for (int c = 0; c < 3; ++c) {
+                        plane.at(x, y, c) = (p >> (8 * c)) & 0xFF;
+                    }
+                }
+            }
+        }
+    }
+    return plane;
+}
+
+TEST(BlurTest, BlurredGroupOnStageMatchesTheDefinition) {
+    // Bokeh lights: four overlapping discs at alpha 0.6, composed first, then blurred as one,
+    // in a layer drawn at half opacity.
+    struct Light {
+        double x, y, r;
+        std::uint32_t colour;
+    };
+    const std::vector<Light> lights{{60, 50, 25, 0xFF0000},
+                                    {80, 70, 8, 0xFFFF00},
+                                    {170, 120, 18, 0xAAFF00},
+                                    {150, 60, 12, 0xFF00AA}};
+    auto build = [&](Container& layer, bool white) {
+        for (const Light& l : lights) {
+            layer.emplaceChild<Shape>()
+                ->circle(l.x, l.y, l.r)
+                .fill(white ? 0xFFFFFF : l.colour, 0.6);
+        }
+    };
+    const BlurFilter filter{15, 3};
+    // The region is the lights' bounds grown by 30 px; the reference plane has room for it.
+    const int margin = 30;
+    Plane padded{Renderer::WIDTH + 2 * margin, Renderer::HEIGHT + 2 * margin, {}};
+    padded.values.assign(std::size_t(padded.width) * padded.height * 4, 0);
+    const Plane content = unblurred(build);
+    for (int y = 0; y < Renderer::HEIGHT; ++y) {
+        for (int x = 0; x < Renderer::WIDTH; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                padded.at(x + margin, y + margin, c) = content.get(x, y, c);
+            }
+        }
+    }
+    const Plane expected = referenceBlur(padded, filter);
+
+    Stage stage;
+    auto* layer = stage.emplaceChild<Container>();
+    layer->setBlur(filter);
+    layer->setAlpha(0.5);
+    build(*layer, false);
+    Renderer renderer;
+    renderer.render(stage);
+    int worst = 0;
+    for (int y = 0; y < Renderer::HEIGHT; ++y) {
+        for (int x = 0; x < Renderer::WIDTH; ++x) {
+            const std::uint32_t p = renderer.pixel(x, y);
+            for (int c = 0; c < 3; ++c) {
+                const double want = 0.5 * expected.get(x + margin, y + margin, c);
+                worst =
+                    std::max(worst, std::abs(int((p >> (8 * c)) & 0xFF) - int(std::lround(want))));
+            }
+        }
+    }
+    EXPECT_LE(worst, 2);
+    // The blur spreads light well beyond the discs: 20 px left of the largest one.
+    EXPECT_GT((renderer.pixel(15, 50) >> 16) & 0xFF, 0u);
+}
+
+TEST(BlurTest, GroupEntirelyOffScreenDrawsNothing) {
+    Stage stage;
+    auto* layer = stage.emplaceChild<Container>();
+    layer->setBlur(BlurFilter{15, 3});
+    layer->emplaceChild<Shape>()->circle(-40, 50, 10).fill(0xFFFFFF);
+    Renderer renderer;
+    renderer.render(stage);
+    EXPECT_EQ(renderer.pixel(0, 50), 0xFF000000u);
+}
+
+TEST(BlurTest, ContentJustOffScreenStillBleedsIn) {
+    // The region is the on-screen part of the bounds grown by the margin, so a disc whose
+    // centre lies off the left edge is blurred whole.
+    Stage stage;
+    auto* layer = stage.emplaceChild<Container>();
+    layer->setBlur(BlurFilter{3, 2});
+    layer->emplaceChild<Shape>()->circle(-4, 50, 6).fill(0xFFFFFF);
+    Renderer renderer;
+    renderer.render(stage);
+    EXPECT_GT(renderer.pixel(3, 50) & 0xFF, 0u);
+    EXPECT_EQ(renderer.pixel(12, 50), 0xFF000000u);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,179 @@
+// Renders a representative play frame headless and reports the cost of a frame and of the
+// bokeh blur alone (Google Benchmark's time column, in microseconds).
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+#include "engine/scene/blur.hpp"
+#include "engine/scene/image.hpp"
+#include "engine/scene/picture.hpp"
+#include "engine/scene/renderer.hpp"
+#include "engine/scene/shape.hpp"
+#include "engine/scene/stage.hpp"
+#include "engine/scene/text.hpp"
+#include "tests/engine/scene/pixel_font.hpp"
+#include "tests/engine/scene/png_fixture.hpp"
+
+namespace engine {
+namespace {
+
+std::shared_ptr<const Image> noise(int width, int height) {
+    return Image::decodePng(
+               testing::makePng(width, height,
+                                [](int x, int y) {
+                                    const std::uint32_t v = std::uint32_t(x * 7 + y * 13) & 0xFF;
+                                    return 0xFF000000u | (v << 16) | ((255 - v) << 8) | (v / 2);
+                                }))
+        .image;
+}
+
+struct Light {
+    double x, y, radius;
+    std::uint32_t colour;
+};
+
+constexpr std::array<Light, 4> LIGHTS{{{40, 40, 25, 0xFF0000},
+                                       {180, 60, 8, 0xFFFF00},
+                                       {120, 150, 17, 0xAAFF00},
+                                       {200, 170, 12, 0xFF00AA}}};
+
+class Frame {
+public:
+    Frame() {
+        testing::registerPixelFont();
+        // The street: two 240 × 507 tiles, one on screen.
+        const auto street = noise(240, 507);
+        stage.emplaceChild<Picture>(street)->setPosition(0, -315);
+        stage.emplaceChild<Picture>(street)->setPosition(0, 192);
+        // The heroine: one 192 × 96 frame of an eight-frame strip, centred.
+        auto* heroine = stage.emplaceChild<Picture>(noise(192 * 8, 96));
+        heroine->setSourceRect(Rect{192 * 3, 0, 192, 96});
+        heroine->setAnchor(0.5, 0.5);
+        heroine->setPosition(120, 90);
+        // Rain: 25 one-pixel streaks and 10 splash rings.
+        auto* rain = stage.emplaceChild<Container>();
+        for (int i = 0; i < 25; ++i) {
+            auto* drop = rain->emplaceChild<Shape>();
+            drop->moveTo(0, 0).lineTo(0, 6 + i % 4).stroke(1, 0xAADDFF, 0.35);
+            drop->setPosition((i * 37) % 240 + 0.5, (i * 53) % 192);
+        }
+        for (int i = 0; i < 10; ++i) {
+            splashes.push_back(rain->emplaceChild<Shape>());
+        }
+        // The bokeh layer, blurred as one picture.
+        bokeh = stage.emplaceChild<Container>();
+        bokeh->setBlur(BlurFilter{15, 3});
+        for (std::size_t i = 0; i < LIGHTS.size(); ++i) {
+            lights.push_back(bokeh->emplaceChild<Shape>());
+        }
+        // Four lines of 8 px text: the status display and a wrapped dialogue line.
+        stage.emplaceChild<Text>("[\xC2\xA5$] 12,345", TextStyle{.fill = 0xFF0000})
+            ->setPosition(8, 6);
+        stage.emplaceChild<Text>("[||||]100%", TextStyle{.fill = 0x00FF00})->setPosition(8, 18);
+        stage
+            .emplaceChild<Text>("Give me your money! Then pay with your life",
+                                TextStyle{.wordWrapWidth = 168})
+            ->setPosition(56, 144);
+    }
+
+    // What a tick changes: splash rings and lights are redrawn every frame.
+    void update(int tick) {
+        for (std::size_t i = 0; i < splashes.size(); ++i) {
+            const double p = double((tick + i * 7) % 12) / 12;
+            splashes[i]
+                ->clear()
+                .circle(double(i * 23 % 240), 80 + double(i * 31 % 92), 3 * p)
+                .stroke(1, 0xFFFFFF, 0.4 * (1 - p));
+        }
+        for (std::size_t i = 0; i < lights.size(); ++i) {
+            const Light& l = LIGHTS[i];
+            lights[i]->clear().circle(l.x, l.y, l.radius).fill(l.colour, 0.6);
+        }
+    }
+
+    Stage stage;
+    Container* bokeh = nullptr;
+    std::vector<Shape*> splashes;
+    std::vector<Shape*> lights;
+};
+
+void BM_Frame(benchmark::State& state) {
+    Frame frame;
+    Renderer renderer;
+    int tick = 0;
+    for (auto _ : state) {
+        frame.update(tick++);
+        renderer.render(frame.stage);
+        benchmark::DoNotOptimize(renderer.pixels());
+    }
+}
+BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithoutBokeh(benchmark::State& state) {
+    Frame frame;
+    frame.bokeh->setVisible(false);
+    Renderer renderer;
+    int tick = 0;
+    for (auto _ : state) {
+        frame.update(tick++);
+        renderer.render(frame.stage);
+        benchmark::DoNotOptimize(renderer.pixels());
+    }
+}
+BENCHMARK(BM_FrameWithoutBokeh)->Unit(benchmark::kMicrosecond);
+
+// The blur alone on the bokeh region: the lights' bounds on screen (the whole screen here)
+// grown by 30 px on each side.
+void BM_BokehBlur(benchmark::State& state) {
+    Stage stage;
+    for (const Light& l : LIGHTS) {
+        stage.emplaceChild<Shape>()->circle(l.x, l.y, l.radius).fill(l.colour, 0.6);
+    }
+    const int margin = 30;
+    const int width = 240 + 2 * margin;
+    const int height = 192 + 2 * margin;
+    Renderer renderer;
+    renderer.render(stage);
+    std::vector<std::uint8_t> source(std::size_t(width) * height * 4, 0);
+    for (int y = 0; y < Renderer::HEIGHT; ++y) {
+        std::copy_n(renderer.pixels() + y * renderer.stride(), Renderer::WIDTH * 4,
+                    source.data() + (std::size_t(y + margin) * width + margin) * 4);
+    }
+    Blur blur;
+    std::vector<std::uint8_t> pixels;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pixels = source;
+        state.ResumeTiming();
+        blur.apply(pixels.data(), width, height, width * 4, BlurFilter{15, 3});
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_BokehBlur)->Unit(benchmark::kMicrosecond);
+
+// A power-line group: a 240 × 60 band, step 1.5 px, two passes per axis.
+void BM_PowerLineBlur(benchmark::State& state) {
+    const int width = 252;
+    const int height = 72;
+    std::vector<std::uint8_t> source(std::size_t(width) * height * 4, 0);
+    for (int x = 6; x < width - 6; ++x) {
+        for (int y = 20 + x / 20; y < 24 + x / 20; ++y) {
+            source[(std::size_t(y) * width + x) * 4 + 3] = 153;
+        }
+    }
+    Blur blur;
+    std::vector<std::uint8_t> pixels;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pixels = source;
+        state.ResumeTiming();
+        blur.apply(pixels.data(), width, height, width * 4, BlurFilter{3, 2});
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_PowerLineBlur)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace engine
+
+BENCHMARK_MAIN();

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <chrono>
+
+#include "engine/async/game_executor.hpp"
+
+namespace engine {
+
+// Polls the game executor until `done` holds or a generous deadline passes; the deadline only
+// keeps a broken test from hanging and is never what a test asserts.
+template <class Done>
+bool pollUntil(GameExecutor& game, Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        game.runFor(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/host.hpp"
+
+namespace game {
+
+// A scripted host for game tests: requests are recorded and answered by handlers the test
+// installs; a request without a handler is refused, as the real host refuses ungranted calls.
+class FakeHost : public Host {
+public:
+    using Handler = std::function<nlohmann::json(const nlohmann::json& args)>;
+
+    struct Call {
+        std::string service;
+        std::string operation;
+        nlohmann::json args;
+    };
+
+    explicit FakeHost(engine::Executor executorOfGame) : gameExecutor(std::move(executorOfGame)) {}
+
+    void on(const std::string& service, const std::string& operation, Handler handler);
+    std::vector<Call> callsTo(const std::string& service, const std::string& operation) const;
+    // Delivers an event to its listeners at once, as the host's delivery on the game thread would.
+    void emit(const std::string& event, const nlohmann::json& payload);
+    const std::vector<std::string>& logLines() const { return lines; }
+
+    engine::Executor executor() const override { return gameExecutor; }
+    void log(std::string_view line) override { lines.emplace_back(line); }
+
+protected:
+    engine::Task<nlohmann::json> invoke(std::string service, std::string operation,
+                                        nlohmann::json args) override;
+    engine::Task<ListenerId> subscribe(std::string event, EventHandler handler) override;
+    engine::Task<void> unsubscribe(std::string event, ListenerId id) override;
+
+private:
+    engine::Executor gameExecutor;
+    std::map<std::string, Handler> handlers;
+    std::vector<Call> calls;
+    std::multimap<std::string, std::pair<ListenerId, EventHandler>> listeners;
+    ListenerId nextListener = 1;
+    std::vector<std::string> lines;
+};
+
+}  // namespace game

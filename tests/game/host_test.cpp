@@ -1,0 +1,89 @@
+#include "game/host.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/async/game_executor.hpp"
+#include "game/host_error.hpp"
+#include "tests/game/fake_host.hpp"
+
+namespace game {
+namespace {
+
+using nlohmann::json;
+
+struct HostTest : ::testing::Test {
+    engine::GameExecutor game;
+    FakeHost host{game.executor()};
+
+    template <class Body>
+    void run(Body body) {
+        engine::spawn(game.executor(), body());
+        game.poll();
+    }
+};
+
+TEST_F(HostTest, TypedRequestsCarryTheirArgumentsAndDecodeTheirReplies) {
+    host.on("window", "isAlwaysOnTop", [](const json&) { return true; });
+    host.on("window", "setAlwaysOnTop", [](const json&) { return json(); });
+    host.on("dialog", "ask", [](const json& args) { return args["okLabel"] == "Yes"; });
+    std::optional<bool> onTop;
+    std::optional<bool> confirmed;
+    run([&]() -> engine::Task<void> {
+        co_await host.setAlwaysOnTop(true);
+        onTop = co_await host.isAlwaysOnTop();
+        DialogRequest question{"Install?", "Update", "info", "Yes", "Later"};
+        confirmed = co_await host.ask(std::move(question));
+    });
+    EXPECT_EQ(host.callsTo("window", "setAlwaysOnTop")[0].args, json({{"value", true}}));
+    EXPECT_EQ(onTop, true);
+    EXPECT_EQ(confirmed, true);
+    EXPECT_EQ(host.callsTo("dialog", "ask")[0].args["cancelLabel"], "Later");
+}
+
+TEST_F(HostTest, ARequestGoesOutEvenIfItsTaskIsDropped) {
+    host.on("window", "startDragging", [](const json&) { return json(); });
+    { auto dropped = host.startDragging(); }
+    game.poll();
+    EXPECT_EQ(host.callsTo("window", "startDragging").size(), 1u);
+}
+
+TEST_F(HostTest, RefusalsAndMalformedRepliesArriveAsHostErrors) {
+    host.on("window", "isAlwaysOnTop", [](const json&) { return json("sometimes"); });
+    std::vector<std::string> errors;
+    run([&]() -> engine::Task<void> {
+        try {
+            // (A named request: GCC 12 cannot take string literals into a co_await here.)
+            auto refused = host.request("store", "keys", {{"rid", 1}});
+            co_await std::move(refused);
+        } catch (const HostError& error) {
+            errors.emplace_back(error.what());
+        }
+        try {
+            co_await host.isAlwaysOnTop();
+        } catch (const HostError& error) {
+            errors.emplace_back(error.what());
+        }
+    });
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "store.keys not allowed");
+}
+
+TEST_F(HostTest, ListenersReceiveTheEventRecordUntilTheyUnlisten) {
+    std::vector<json> received;
+    std::optional<ListenerId> id;
+    run([&]() -> engine::Task<void> {
+        id = co_await host.listen(
+            "activity-changed", [&](const HostEvent& event) { received.push_back(event.payload); });
+    });
+    ASSERT_TRUE(id.has_value());
+    host.emit("activity-changed", true);
+    host.emit("store://change", {{"key", "currency"}});
+    run([&]() -> engine::Task<void> { co_await host.unlisten("activity-changed", *id); });
+    host.emit("activity-changed", false);
+    EXPECT_EQ(received, std::vector<json>{true});
+}
+
+}  // namespace
+}  // namespace game

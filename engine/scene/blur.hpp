@@ -9,7 +9,8 @@ namespace engine {
 
 // The blur filter's arithmetic on a premultiplied ARGB32 picture, in place. Each axis's
 // `quality` passes of five bilinear taps are folded into one symmetric kernel with whole-pixel
-// offsets; the picture is processed at 8.7 fixed point in buffers that are kept between calls.
+// offsets; channels are processed as 16-bit values with 7 fractional bits, in buffers kept
+// between calls.
 // Samples outside the picture are transparent.
 class Blur {
 public:

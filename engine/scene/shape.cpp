@@ -31,6 +31,12 @@ cairo_t* scratch() {
     return scratch.cr;
 }
 
+void setStrokeStyle(cairo_t* cr, double width) {
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+}
+
 }  // namespace
 
 Shape& Shape::clear() {
@@ -138,13 +144,11 @@ Shape& Shape::stroke(double width, std::uint32_t color, double alpha) {
     return *this;
 }
 
-namespace {
-
-template <class Figure>
-void trace(cairo_t* cr, const Figure& figure) {
+void Shape::trace(cairo_t* cr, const Figure& figure) {
     cairo_new_path(cr);
     Point start;
     Point current;
+    bool started = false;
     int segments = 0;
     // A sub-path that ends where it began is closed, so its ends meet in a join.
     auto endSubPath = [&] {
@@ -154,27 +158,32 @@ void trace(cairo_t* cr, const Figure& figure) {
         segments = 0;
     };
     for (const auto& c : figure.path) {
+        // A path that begins with a line or curve begins at the origin.
+        if (!started && c.op != Op::Move) {
+            cairo_move_to(cr, 0, 0);
+        }
+        started = true;
         switch (c.op) {
-            case decltype(c.op)::Move:
+            case Op::Move:
                 endSubPath();
                 cairo_move_to(cr, c.a[0], c.a[1]);
                 start = current = {c.a[0], c.a[1]};
                 break;
-            case decltype(c.op)::Line:
+            case Op::Line:
                 cairo_line_to(cr, c.a[0], c.a[1]);
                 current = {c.a[0], c.a[1]};
                 ++segments;
                 break;
-            case decltype(c.op)::Curve:
+            case Op::Curve:
                 cairo_curve_to(cr, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4], c.a[5]);
                 current = {c.a[4], c.a[5]};
                 ++segments;
                 break;
-            case decltype(c.op)::Arc:
+            case Op::Arc:
                 cairo_arc(cr, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4]);
                 ++segments;
                 break;
-            case decltype(c.op)::Close:
+            case Op::Close:
                 cairo_close_path(cr);
                 current = start;
                 segments = 0;
@@ -183,14 +192,6 @@ void trace(cairo_t* cr, const Figure& figure) {
     }
     endSubPath();
 }
-
-void setStrokeStyle(cairo_t* cr, double width) {
-    cairo_set_line_width(cr, width);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-}
-
-}  // namespace
 
 std::optional<Rect> Shape::ownBounds() const {
     if (boundsCache_) {

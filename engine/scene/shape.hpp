@@ -7,6 +7,8 @@
 
 #include "engine/scene/node.hpp"
 
+struct _cairo;
+
 namespace engine {
 
 // Vector drawing that the game clears and redraws. Path commands build a figure; `fill` and
@@ -56,6 +58,8 @@ private:
 
     Figure& openFigure();
     void add(Op op, std::initializer_list<double> args);
+    // Replaces the context's path with the figure's.
+    static void trace(_cairo* cr, const Figure& figure);
 
     std::vector<Figure> figures_;
     Point current_;

@@ -1,7 +1,5 @@
 #include "engine/scene/stage.hpp"
 
-#include <ranges>
-
 namespace engine {
 
 namespace {
@@ -16,8 +14,9 @@ Node* hitNode(Node& node, Point parentPoint, Node* owner) {
     if (node.interactive()) {
         owner = &node;
     }
-    for (const auto& child : std::views::reverse(node.children())) {
-        if (Node* hit = hitNode(*child, local, owner)) {
+    const auto children = node.children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (Node* hit = hitNode(**it, local, owner)) {
             return hit;
         }
     }

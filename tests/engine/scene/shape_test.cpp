@@ -219,6 +219,19 @@ TEST(ShapeTest, FillAndStrokeHaveTheirOwnColourAndAlpha) {
     EXPECT_EQ(line.b, 0);
 }
 
+TEST(ShapeTest, PathWithoutAMoveStartsAtTheOrigin) {
+    Stage stage;
+    auto* shape = stage.emplaceChild<Shape>();
+    shape->setPosition(50, 50);
+    shape->lineTo(10, 0).stroke(2, RED);
+    Renderer renderer;
+    renderer.render(stage);
+    EXPECT_TRUE(lit(renderer, 50, 50));
+    EXPECT_TRUE(lit(renderer, 59, 49));
+    EXPECT_FALSE(lit(renderer, 49, 50));
+    EXPECT_FALSE(lit(renderer, 60, 50));
+}
+
 TEST(ShapeTest, ClearRemovesEverythingDrawn) {
     Stage stage;
     auto* shape = stage.emplaceChild<Shape>();

@@ -34,7 +34,14 @@ bool PointerRouter::pointerDown(const PointerEvent& event) {
     return hit != nullptr;
 }
 
+void PointerRouter::refresh() {
+    if (pointer_) {
+        pointerMove(pointer_->x, pointer_->y);
+    }
+}
+
 void PointerRouter::pointerMove(double x, double y) {
+    pointer_ = Point{x, y};
     Node* hit = stage_.hitTest(x, y);
     std::vector<Tracked> next = chainOf(hit);
     // Compared by lifetime, so that a new node at a freed one's address is a different node.

@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/scene/cursor.hpp"
+#include "engine/scene/point.hpp"
 #include "engine/scene/pointer_event.hpp"
 
 namespace engine {
@@ -25,6 +27,9 @@ public:
     // Routes a press; returns whether a control took it.
     bool pointerDown(const PointerEvent& event);
     void pointerMove(double x, double y);
+    // Hovers again at the last pointer position, for a stage that changed under a still
+    // pointer; the loop calls it once per frame.
+    void refresh();
 
     // Hears every press on the surface after the controls have had it, and whether one took
     // it (the window-drag rule lives there).
@@ -43,6 +48,7 @@ private:
     static std::vector<Tracked> chainOf(Node* hit);
 
     Stage& stage_;
+    std::optional<Point> pointer_;
     std::vector<Tracked> hovered_;
     Cursor cursor_ = Cursor::Default;
     PressListener listener_;

@@ -114,6 +114,19 @@ TEST_F(PointerRouterTest, CursorIsInheritedFromTheNearestAncestorThatSetsOne) {
     EXPECT_EQ(router.cursor(), Cursor::Default);
 }
 
+TEST_F(PointerRouterTest, RefreshNoticesAControlHiddenUnderAStillPointer) {
+    auto* button = control(stage, "button", 0, 0);
+    button->setCursor(Cursor::Pointer);
+    button->setOnPointerOut([this] { log.push_back("out"); });
+    router.refresh();  // no pointer yet: nothing to do
+    EXPECT_EQ(router.cursor(), Cursor::Default);
+    router.pointerMove(10, 10);
+    button->setVisible(false);
+    router.refresh();
+    EXPECT_EQ(router.cursor(), Cursor::Default);
+    EXPECT_EQ(log, (std::vector<std::string>{"out"}));
+}
+
 TEST_F(PointerRouterTest, HoveredNodeThatIsDestroyedGetsNoOut) {
     auto* button = control(stage, "button", 0, 0);
     button->setOnPointerOut([this] { log.push_back("out"); });

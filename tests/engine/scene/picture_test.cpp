@@ -110,6 +110,21 @@ TEST(PictureTest, MirroredPictureFlipsAboutItsOrigin) {
     EXPECT_FALSE(lit(renderer, 91, 10));
 }
 
+TEST(PictureTest, FrameReachingPastTheImageDrawsWhatThereIs) {
+    // A strip whose tag file promises more frames than the picture holds.
+    Stage stage;
+    auto* p = stage.emplaceChild<Picture>(strip());
+    p->setSourceRect(Rect{6, 0, 4, 4});
+    p->setPosition(10, 10);
+    auto* missing = stage.emplaceChild<Picture>(nullptr);
+    missing->setSize(10, 10);
+    Renderer renderer;
+    renderer.render(stage);
+    EXPECT_EQ(rgbAt(renderer, 10, 10).b, 255);
+    EXPECT_EQ(rgbAt(renderer, 11, 10).b, 255);
+    EXPECT_FALSE(missing->hitsOwn({1, 1}));
+}
+
 TEST(PictureTest, HitAreaIsTheDrawnRectangle) {
     Picture p(strip());
     p.setSize(20, 10);

@@ -76,12 +76,12 @@ bool sdl_window::is_always_on_top() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_ALWAYS_ON_TOP) != 0;
 }
 
-void sdl_window::present(const std::uint32_t* pixels, int stride_bytes) {
+void sdl_window::present(const std::uint8_t* pixels, int stride_bytes) {
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (target == nullptr) {
         return;
     }
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels),
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels),
                                                             logical_width, logical_height, 32,
                                                             stride_bytes, SDL_PIXELFORMAT_ARGB8888);
     if (frame == nullptr) {

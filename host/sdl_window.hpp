@@ -39,7 +39,7 @@ public:
     std::uint32_t id() const;
 
     // Shows a 240 × 192 premultiplied-ARGB32 frame (opaque, so the alpha is ignored).
-    void present(const std::uint32_t* pixels, int stride_bytes);
+    void present(const std::uint8_t* pixels, int stride_bytes);
 
     void show_hand_cursor(bool hand);
 

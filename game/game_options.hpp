@@ -1,0 +1,10 @@
+#pragma once
+
+namespace game {
+
+// What start-up hands the controller.
+struct GameOptions {
+    bool soundEnabled = true;
+};
+
+}  // namespace game

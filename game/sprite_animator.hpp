@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/async/task.hpp"
+#include "engine/scene/rect.hpp"
+#include "game/animation_tags.hpp"
+
+namespace engine {
+class AssetLoader;
+class Container;
+class Picture;
+}  // namespace engine
+
+namespace game {
+
+// Plays named animations cut from one strip of equal frames, shared by the heroine and the
+// enemies. The frames are rectangles of the one decoded image; the sprite is anchored at its
+// frame's centre. A hidden sprite is paused.
+class SpriteAnimator {
+public:
+    using EndCallback = std::function<void()>;
+
+    static constexpr int FRAME_WIDTH = 192;
+    static constexpr int FRAME_HEIGHT = 96;
+
+    // `builtIn` stands in for a tag file that cannot be read.
+    explicit SpriteAnimator(AnimationTags builtIn, int frameWidth = FRAME_WIDTH,
+                            int frameHeight = FRAME_HEIGHT);
+
+    // Loads the strip and its tag file, cuts the strip and appends the sprite to `parent` on
+    // the first frame of "idle". Throws when the strip cannot be loaded.
+    engine::Task<void> init(engine::AssetLoader& assets, std::string stripPath, std::string tagPath,
+                            engine::Container& parent);
+
+    // Null before `init` and after `destroy`.
+    engine::Picture* sprite() const { return spriteNode; }
+
+    // Starts a tag from its first frame; an unknown tag leaves the current one playing.
+    void setAnimation(const std::string& name, bool loop, EndCallback onEnd = {});
+    // Gathers the frame delta's time and takes at most one frame step.
+    void update(double delta);
+    void resetFrameTimer() { frameTimer = 0; }
+    // floor(frames of the tag × fraction) frame durations in ms; 0 for an unknown tag.
+    double getAnimationTime(std::string_view name, double fraction) const;
+    // Removes the sprite and drops the frames; the decoded image stays in the loader's cache.
+    void destroy();
+
+    const std::string& animationName() const { return currentAnimation; }
+    int frameIndex() const { return currentFrame; }
+    bool hasEnded() const { return animationEnded; }
+    std::size_t frameCount() const { return textures.size(); }
+    double frameDuration() const { return animations.frameDuration(); }
+
+private:
+    void step();
+    void showFrame(int index);
+
+    AnimationTags builtIn;
+    int frameWidth;
+    int frameHeight;
+    engine::Picture* spriteNode = nullptr;
+    std::vector<engine::Rect> textures;
+    AnimationTags animations;
+    std::string currentAnimation = "idle";
+    int currentFrame = 0;
+    double frameTimer = 0;
+    bool loop = true;
+    EndCallback onAnimationEnd;
+    bool animationEnded = false;
+};
+
+}  // namespace game

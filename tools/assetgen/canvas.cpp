@@ -281,7 +281,9 @@ Canvas Canvas::mirrored() const {
 void Canvas::writePng(const std::filesystem::path& path) const {
     // libpng directly rather than Cairo's writer: Cairo silently drops the alpha channel of a
     // picture that happens to be opaque, and the catalogue fixes each file's channel layout.
-    std::filesystem::create_directories(path.parent_path());
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path());
+    }
     std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "wb"),
                                                        &std::fclose);
     if (!file) {

@@ -10,6 +10,7 @@ namespace {
 constexpr int SHEET_WIDTH = 1240;
 constexpr int GAP = 6;
 constexpr int LABEL = 14;
+constexpr int MIN_CELL = 150;
 
 struct Cell {
     const Canvas* source;
@@ -70,7 +71,8 @@ void ContactSheet::write(const std::vector<Picture>& pictures, const std::filesy
         };
         for (const Picture& p : pictures) {
             const auto list = cells(p);
-            const int blockWidth = list.front().w;
+            // Room for the path above a small picture.
+            const int blockWidth = std::max(list.front().w, MIN_CELL);
             if (p.strip || x + blockWidth > SHEET_WIDTH) {
                 newRow();
             }
@@ -94,7 +96,7 @@ void ContactSheet::write(const std::vector<Picture>& pictures, const std::filesy
                         text(*sheet, x + 2, y + 9, c.caption, 9);
                     }
                 }
-                x += c.w + GAP;
+                x += (p.strip ? c.w : blockWidth) + GAP;
                 rowHeight = std::max(rowHeight, c.h);
             }
             y -= LABEL;

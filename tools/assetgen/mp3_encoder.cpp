@@ -56,7 +56,9 @@ void Mp3Encoder::write(const Sound& sound, int kbps, const std::filesystem::path
     const size_t tagSize = lame_get_lametag_frame(gfp.get(), tag.data(), tag.size());
     std::copy_n(tag.begin(), std::min(tagSize, out.size()), out.begin());
 
-    std::filesystem::create_directories(path.parent_path());
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path());
+    }
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
     if (!file) {

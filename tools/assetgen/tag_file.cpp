@@ -42,7 +42,9 @@ void TagFile::write(const StripLayout& layout, const std::filesystem::path& path
                 {"palette_name", "Neon Night"},
                 {"user_data", ""}};
 
-    std::filesystem::create_directories(path.parent_path());
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path());
+    }
     std::ofstream file(path);
     file << doc.dump(1, '\t') << '\n';
     if (!file) {

@@ -190,29 +190,32 @@ TEST(RoomStrip, LeavesTheWindowTransparentInEveryFrame) {
     }
 }
 
-// Two stacked copies of the street scroll without a seam: the step from the last row to the
-// first is no larger than the usual steps between neighbouring rows.
+// Two stacked copies of the street scroll without a seam: across the step from the last row to
+// the first, no more pixels change sharply than across most steps between neighbouring rows.
+// (A shape cut off at the tile's edge shows as a run of sharp changes along that row.)
 TEST(StreetTile, LastRowRunsOnIntoTheFirst) {
     const Surface s(locate("background/main_stage.png"));
     const int h = 507;
-    auto rowStep = [&](int a, int b) {
-        double sum = 0;
+    auto sharpChanges = [&](int a, int b) {
+        int count = 0;
         for (int x = 0; x < 240; ++x) {
             const std::uint32_t p = s.at(x, a);
             const std::uint32_t q = s.at(x, b);
+            int diff = 0;
             for (int shift : {0, 8, 16}) {
-                sum += std::abs(static_cast<int>((p >> shift) & 0xFF) -
-                                static_cast<int>((q >> shift) & 0xFF));
+                diff += std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                                 static_cast<int>((q >> shift) & 0xFF));
             }
+            count += diff > 48 ? 1 : 0;
         }
-        return sum / 240.0;
+        return count;
     };
-    std::vector<double> steps;
+    std::vector<int> steps;
     for (int y = 0; y + 1 < h; ++y) {
-        steps.push_back(rowStep(y, y + 1));
+        steps.push_back(sharpChanges(y, y + 1));
     }
     std::sort(steps.begin(), steps.end());
-    EXPECT_LE(rowStep(h - 1, 0), steps[steps.size() * 9 / 10]);
+    EXPECT_LE(sharpChanges(h - 1, 0), steps[steps.size() * 9 / 10]);
 }
 
 // ---------------------------------------------------------------------------------------------

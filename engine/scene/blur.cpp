@@ -119,8 +119,33 @@ namespace {
     }
 }
 
-bool anyContent(const std::uint8_t* row, int count) {
-    return std::any_of(row, row + count, [](std::uint8_t v) { return v != 0; });
+// The first and last pixel of a row that are not fully transparent black.
+Blur::Span contentSpan(const std::uint8_t* row, int width) {
+    auto pixelAt = [row](int x) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, row + x * 4, 4);
+        return v;
+    };
+    int first = 0;
+    while (first < width && pixelAt(first) == 0) {
+        ++first;
+    }
+    int last = width - 1;
+    while (last > first && pixelAt(last) == 0) {
+        --last;
+    }
+    return first < width ? Blur::Span{first, last} : Blur::Span{};
+}
+
+// Zeroes a row's pixels outside `span` (all of them when it is empty).
+template <class T>
+void clearOutside(T* row, const Blur::Span& span, int width) {
+    if (span.empty()) {
+        std::memset(row, 0, std::size_t(width) * 4 * sizeof(T));
+        return;
+    }
+    std::memset(row, 0, std::size_t(span.first) * 4 * sizeof(T));
+    std::memset(row + (span.last + 1) * 4, 0, std::size_t(width - 1 - span.last) * 4 * sizeof(T));
 }
 
 }  // namespace
@@ -143,41 +168,43 @@ void Blur::apply(std::uint8_t* pixels, int width, int height, int stride,
     const int rowElements = (width + 2 * reach) * 4;
     const int count = width * 4;
 
-    // Unpack into the padded buffer and note which rows hold anything at all.
-    rowHasContent_.assign(height + 2 * reach, 0);
+    // Unpack into the padded buffer, noting the span of pixels each row holds.
+    spans_.assign(height + 2 * reach, Span{});
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* in = pixels + std::ptrdiff_t(y) * stride;
-        std::uint16_t* out = source_.data() + std::size_t(y + reach) * rowElements + reach * 4;
-        unpackRow(out, in, count);
-        rowHasContent_[y + reach] = anyContent(in, count);
+        unpackRow(source_.data() + std::size_t(y + reach) * rowElements + reach * 4, in, count);
+        spans_[y + reach] = contentSpan(in, width);
     }
 
-    // Horizontal: an empty row stays empty.
+    // Horizontal: each row's output reaches `reach` pixels beyond its content, and no further.
     for (int y = reach; y < height + reach; ++y) {
-        const std::size_t start = std::size_t(y) * rowElements + reach * 4;
-        if (rowHasContent_[y]) {
-            convolveRow(source_.data() + start, between_.data() + start, count, 4);
-        } else {
-            std::memset(between_.data() + start, 0, count * sizeof(std::uint16_t));
+        std::uint16_t* row = between_.data() + std::size_t(y) * rowElements + reach * 4;
+        Span& span = spans_[y];
+        if (!span.empty()) {
+            span = {std::max(0, span.first - reach), std::min(width - 1, span.last + reach)};
+            convolveRow(source_.data() + std::size_t(y) * rowElements + (reach + span.first) * 4,
+                        row + span.first * 4, span.size() * 4, 4);
         }
+        clearOutside(row, span, width);
     }
 
-    // Vertical, straight back into the picture; rows out of reach of any content stay empty.
-    contentBefore_.assign(height + 2 * reach + 1, 0);
-    for (int y = 0; y < height + 2 * reach; ++y) {
-        contentBefore_[y + 1] = contentBefore_[y] + rowHasContent_[y];
-    }
+    // Vertical, straight back into the picture, over the columns that the rows within reach
+    // hold.
     row_.resize(count);
     for (int y = 0; y < height; ++y) {
         std::uint8_t* out = pixels + std::ptrdiff_t(y) * stride;
+        Span span;
         // Padded rows y .. y + 2 × reach are the ones within reach of output row y.
-        if (contentBefore_[y + 2 * reach + 1] == contentBefore_[y]) {
-            std::memset(out, 0, count);
-            continue;
+        for (int source = y; source <= y + 2 * reach; ++source) {
+            span = span.united(spans_[source]);
         }
-        const std::size_t start = std::size_t(y + reach) * rowElements + reach * 4;
-        convolveRow(between_.data() + start, row_.data(), count, rowElements);
-        packRow(out, row_.data(), count);
+        if (!span.empty()) {
+            const std::size_t start =
+                std::size_t(y + reach) * rowElements + (reach + span.first) * 4;
+            convolveRow(between_.data() + start, row_.data(), span.size() * 4, rowElements);
+            packRow(out + span.first * 4, row_.data(), span.size() * 4);
+        }
+        clearOutside(out, span, width);
     }
 }
 

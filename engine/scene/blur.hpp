@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,23 @@ namespace engine {
 // Samples outside the picture are transparent.
 class Blur {
 public:
+    // A run of pixels in a row, first to last inclusive; empty when first > last.
+    struct Span {
+        int first = 0;
+        int last = -1;
+        bool empty() const { return first > last; }
+        int size() const { return last - first + 1; }
+        Span united(const Span& other) const {
+            if (empty()) {
+                return other;
+            }
+            if (other.empty()) {
+                return *this;
+            }
+            return {std::min(first, other.first), std::max(last, other.last)};
+        }
+    };
+
     void apply(std::uint8_t* pixels, int width, int height, int stride, const BlurFilter& filter);
 
 private:
@@ -37,8 +55,7 @@ private:
     int paddedReach_ = -1;
     std::vector<std::uint16_t> source_;
     std::vector<std::uint16_t> between_;
-    std::vector<std::uint8_t> rowHasContent_;
-    std::vector<int> contentBefore_;
+    std::vector<Span> spans_;  // per padded row: its content, then its blurred reach
     std::vector<std::uint16_t> row_;
 };
 

@@ -69,22 +69,21 @@ void PrintTo(const FilterCase& c, std::ostream* os) {
 
 class BlurAgainstReferenceTest : public ::testing::TestWithParam<FilterCase> {};
 
-TEST_P(BlurAgainstReferenceTest, MatchesTheSlowDefinitionWithinTwoLevels) {
-    const BlurFilter filter = GetParam().filter;
+// Blurs a picture with `filter`'s margin around a 40 × 30 interior whose pixels `fill` sets
+// (premultiplied, as 0xAARRGGBB), and returns the largest difference from the reference.
+int worstDifference(const BlurFilter& filter,
+                    const std::function<std::uint32_t(int x, int y)>& fill) {
     const int margin = int(std::ceil(2 * filter.strength));
     const int width = 40 + 2 * margin;
     const int height = 30 + 2 * margin;
     const int stride = width * 4 + 8;  // rows need not be packed
     std::vector<std::uint8_t> pixels(std::size_t(stride) * height, 0);
     Plane plane{width, height, std::vector<double>(std::size_t(width) * height * 4, 0)};
-    // Random premultiplied pixels, with hard-edged blocks, inside the margin.
-    std::mt19937 random(7);
     for (int y = margin; y < height - margin; ++y) {
         for (int x = margin; x < width - margin; ++x) {
-            const bool block = (x / 7 + y / 5) % 3 == 0;
-            const int alpha = block ? 255 : int(random() % 256);
+            const std::uint32_t p = fill(x - margin, y - margin);
             for (int c = 0; c < 4; ++c) {
-                const int value = c == 3 ? alpha : int(random() % (alpha + 1));
+                const int value = int((p >> (8 * c)) & 0xFF);
                 pixels[std::size_t(y) * stride + x * 4 + c] = std::uint8_t(value);
                 plane.at(x, y, c) = value;
             }
@@ -96,18 +95,44 @@ TEST_P(BlurAgainstReferenceTest, MatchesTheSlowDefinitionWithinTwoLevels) {
     int worst = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = &pixels[std::size_t(y) * stride + x * 4];
             for (int c = 0; c < 4; ++c) {
-                const int got = pixels[std::size_t(y) * stride + x * 4 + c];
-                worst = std::max(worst, std::abs(got - int(std::lround(expected.get(x, y, c)))));
+                worst = std::max(worst, std::abs(p[c] - int(std::lround(expected.get(x, y, c)))));
             }
             // Colour never exceeds alpha: the result stays valid premultiplied colour.
             for (int c = 0; c < 3; ++c) {
-                ASSERT_LE(pixels[std::size_t(y) * stride + x * 4 + c],
-                          pixels[std::size_t(y) * stride + x * 4 + 3]);
+                EXPECT_LE(p[c], p[3]) << x << "," << y;
             }
         }
     }
-    EXPECT_LE(worst, 2);
+    return worst;
+}
+
+TEST_P(BlurAgainstReferenceTest, MatchesTheSlowDefinitionWithinTwoLevels) {
+    // Random premultiplied pixels, with hard-edged opaque blocks.
+    std::mt19937 random(7);
+    EXPECT_LE(worstDifference(GetParam().filter,
+                              [&](int x, int y) {
+                                  const std::uint32_t a =
+                                      (x / 7 + y / 5) % 3 == 0 ? 255 : random() % 256;
+                                  std::uint32_t p = a << 24;
+                                  for (int c = 0; c < 3; ++c) {
+                                      p |= std::uint32_t(random() % (a + 1)) << (8 * c);
+                                  }
+                                  return p;
+                              }),
+              2);
+}
+
+TEST_P(BlurAgainstReferenceTest, SparseContentIsBlurredWhole) {
+    // Lone dots far apart in one row and in separate rows: every one spreads its full reach.
+    EXPECT_LE(worstDifference(GetParam().filter,
+                              [](int x, int y) {
+                                  const bool dot = (y == 3 && (x == 0 || x == 39)) ||
+                                                   (y == 29 && x == 20) || (y == 15 && x == 5);
+                                  return dot ? 0xFFFF8040u : 0u;
+                              }),
+              2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, BlurAgainstReferenceTest,

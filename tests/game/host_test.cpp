@@ -80,7 +80,10 @@ TEST_F(HostTest, ListenersReceiveTheEventRecordUntilTheyUnlisten) {
     ASSERT_TRUE(id.has_value());
     host.emit("activity-changed", true);
     host.emit("store://change", {{"key", "currency"}});
-    run([&]() -> engine::Task<void> { co_await host.unlisten("activity-changed", *id); });
+    run([&]() -> engine::Task<void> {
+        auto stopping = host.unlisten("activity-changed", *id);
+        co_await std::move(stopping);
+    });
     host.emit("activity-changed", false);
     EXPECT_EQ(received, std::vector<json>{true});
 }

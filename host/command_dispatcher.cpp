@@ -1,0 +1,48 @@
+#include "host/command_dispatcher.hpp"
+
+#include "engine/async/run_on.hpp"
+#include "game/host_error.hpp"
+
+namespace host {
+
+command_dispatcher::command_dispatcher(engine::Executor main, engine::Executor workers)
+    : main_thread(std::move(main)), pool(std::move(workers)) {}
+
+void command_dispatcher::add(const std::string& service, const std::string& operation,
+                             runs_on where, handler run) {
+    operation_name name{service, operation};
+    handlers[name] = entry{where, std::move(run)};
+    order.push_back(std::move(name));
+}
+
+void command_dispatcher::grant(const std::vector<operation_name>& granted_operations) {
+    granted.insert(granted_operations.begin(), granted_operations.end());
+}
+
+bool command_dispatcher::is_granted(const std::string& service,
+                                    const std::string& operation) const {
+    return granted.count({service, operation}) != 0;
+}
+
+engine::Task<nlohmann::json> command_dispatcher::call(std::string service, std::string operation,
+                                                      nlohmann::json args) {
+    const auto found = handlers.find({service, operation});
+    if (found == handlers.end() || !is_granted(service, operation)) {
+        throw game::HostError(service + "." + operation + " not allowed");
+    }
+    const entry& target = found->second;
+    auto work = [run = target.run, args = std::move(args)] {
+        try {
+            return run(args);
+        } catch (const game::HostError&) {
+            throw;
+        } catch (const std::exception& error) {
+            throw game::HostError(error.what());
+        }
+    };
+    auto result =
+        engine::runOn(target.where == runs_on::main_thread ? main_thread : pool, std::move(work));
+    co_return co_await std::move(result);
+}
+
+}  // namespace host

@@ -1,0 +1,42 @@
+#include "host/service_host.hpp"
+
+#include <string>
+
+#include "game/host_error.hpp"
+#include "host/logger.hpp"
+
+namespace host {
+
+service_host::service_host(engine::Executor game_executor, command_dispatcher& commands,
+                           event_hub& event_service)
+    : game(std::move(game_executor)), dispatcher(commands), events(event_service) {}
+
+void service_host::log(std::string_view line) {
+    logger::info(std::string("game: ").append(line));
+}
+
+void service_host::require_grant(const std::string& operation) const {
+    if (!dispatcher.is_granted("event", operation)) {
+        throw game::HostError("event." + operation + " not allowed");
+    }
+}
+
+engine::Task<nlohmann::json> service_host::invoke(std::string service, std::string operation,
+                                                  nlohmann::json args) {
+    auto reply = dispatcher.call(std::move(service), std::move(operation), std::move(args));
+    co_return co_await std::move(reply);
+}
+
+engine::Task<game::ListenerId> service_host::subscribe(std::string event,
+                                                       game::EventHandler handler) {
+    require_grant("listen");
+    co_return events.listen(std::move(event), std::move(handler));
+}
+
+engine::Task<void> service_host::unsubscribe(std::string event, game::ListenerId id) {
+    require_grant("unlisten");
+    events.unlisten(event, id);
+    co_return;
+}
+
+}  // namespace host

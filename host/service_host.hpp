@@ -1,0 +1,33 @@
+#pragma once
+
+#include "game/host.hpp"
+#include "host/command_dispatcher.hpp"
+#include "host/event_hub.hpp"
+
+namespace host {
+
+// The real host as the game sees it: requests go through the dispatcher and its grants,
+// listeners through the event hub, and the game's log lines to the host's log.
+class service_host : public game::Host {
+public:
+    service_host(engine::Executor game_executor, command_dispatcher& dispatcher, event_hub& events);
+
+    engine::Executor executor() const override { return game; }
+    void log(std::string_view line) override;
+
+protected:
+    engine::Task<nlohmann::json> invoke(std::string service, std::string operation,
+                                        nlohmann::json args) override;
+    engine::Task<game::ListenerId> subscribe(std::string event,
+                                             game::EventHandler handler) override;
+    engine::Task<void> unsubscribe(std::string event, game::ListenerId id) override;
+
+private:
+    void require_grant(const std::string& operation) const;
+
+    engine::Executor game;
+    command_dispatcher& dispatcher;
+    event_hub& events;
+};
+
+}  // namespace host

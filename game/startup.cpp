@@ -1,0 +1,89 @@
+#include "game/startup.hpp"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "engine/app.hpp"
+#include "engine/scene/pointer_router.hpp"
+#include "game/game_controller.hpp"
+#include "game/host.hpp"
+#include "game/save_data_manager.hpp"
+
+namespace game {
+
+namespace {
+
+std::string describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+}  // namespace
+
+Startup::Startup(engine::App& gameApp, Host& gameHost) : app(gameApp), host(gameHost) {}
+
+// Out of line: the members' classes are complete here.
+Startup::~Startup() = default;
+
+engine::Task<void> Startup::run() {
+    installDragRule();
+    try {
+        co_await showTitle();
+    } catch (...) {
+        fail("start-up stopped", std::current_exception());
+    }
+}
+
+engine::Task<void> Startup::showTitle() {
+    // The save file is read before anything is shown.
+    saveDataManager = std::make_unique<SaveDataManager>(host);
+    auto loading = saveDataManager->init();
+    const SaveData saved = co_await std::move(loading);
+    title = std::make_unique<TitleScreen>(app, host, saved.soundEnabled);
+    co_await title->init();
+    title->onStart([this](GameOptions options) {
+        // Presses made while the first one is still saving the choice change nothing.
+        if (started) {
+            return;
+        }
+        started = true;
+        engine::spawn(host.executor(), start(options),
+                      [this](std::exception_ptr error) { fail("cannot start play", error); });
+    });
+}
+
+void Startup::installDragRule() {
+    // In force for the whole run: a primary press that no control takes moves the window.
+    app.pointer.setSurfacePressListener([this](const engine::PointerEvent& event, bool taken) {
+        if (event.buttons == engine::PointerEvent::PRIMARY && !taken) {
+            engine::spawn(host.executor(), host.startDragging(), [this](std::exception_ptr error) {
+                fail("cannot drag the window", error);
+            });
+        }
+    });
+}
+
+engine::Task<void> Startup::start(GameOptions options) {
+    auto saving = saveDataManager->setSoundEnabled(options.soundEnabled);
+    co_await std::move(saving);
+    title.reset();
+    gameController = std::make_unique<GameController>(app, host, *saveDataManager);
+    if (controllerCreated) {
+        controllerCreated(*gameController);
+    }
+    co_await gameController->init(options);
+    isPlaying = true;
+    // FIXME: the hourly update checks start here, once the updater exists on the game side.
+}
+
+void Startup::fail(const std::string& what, const std::exception_ptr& error) {
+    host.log(what + ": " + describe(error));
+}
+
+}  // namespace game

@@ -71,6 +71,10 @@ void Picture::rebuildSourceSurface() {
         return;
     }
     const Rect s = source();
+    // A rectangle that is empty or not a number has nothing to show.
+    if (!(s.width > 0 && s.height > 0) || !std::isfinite(s.x + s.y + s.width + s.height)) {
+        return;
+    }
     sourceSurface_ =
         cairo_surface_create_for_rectangle(image_->surface(), s.x, s.y, s.width, s.height);
 }
@@ -78,8 +82,8 @@ void Picture::rebuildSourceSurface() {
 void Picture::paint(Canvas& canvas, double alpha) const {
     const Rect s = source();
     const Rect d = drawnRect();
-    if (sourceSurface_ == nullptr || s.width <= 0 || s.height <= 0 || d.width <= 0 ||
-        d.height <= 0) {
+    if (sourceSurface_ == nullptr || !(d.width > 0 && d.height > 0) ||
+        !std::isfinite(d.x + d.y + d.width + d.height)) {
         return;
     }
     cairo_t* cr = canvas.cairo();

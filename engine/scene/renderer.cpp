@@ -59,14 +59,14 @@ void Renderer::drawNode(cairo_t* cr, const Node& node, double parentAlpha) {
     const Transform t = node.localTransform();
     // A node scaled to nothing, or placed nowhere, shows nothing (and must not reach Cairo,
     // whose context would stop drawing for good).
-    if (!node.visible() || alpha <= 0 || !t.invertible() || !std::isfinite(t.scaleX) ||
-        !std::isfinite(t.scaleY) || !std::isfinite(t.translateX) || !std::isfinite(t.translateY)) {
+    if (!node.visible() || !(alpha > 0) || !t.invertible() ||
+        !std::isfinite(t.scaleX + t.scaleY + t.translateX + t.translateY)) {
         return;
     }
     cairo_save(cr);
     cairo_translate(cr, t.translateX, t.translateY);
     cairo_scale(cr, t.scaleX, t.scaleY);
-    if (node.blur()) {
+    if (node.blur() && std::isfinite(node.blur()->strength)) {
         drawBlurred(cr, node, alpha);
     } else {
         drawChildren(cr, node, alpha);

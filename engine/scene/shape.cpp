@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 
 #include "engine/scene/canvas.hpp"
@@ -56,6 +57,11 @@ Shape::Figure& Shape::openFigure() {
 }
 
 void Shape::add(Op op, std::initializer_list<double> args) {
+    // A coordinate that is not a finite number reaches Cairo's fixed-point rasteriser as
+    // garbage; such a command is left out, and the rest of the shape is drawn.
+    if (!std::all_of(args.begin(), args.end(), [](double v) { return std::isfinite(v); })) {
+        return;
+    }
     Command command{op, {}};
     std::copy(args.begin(), args.end(), command.a);
     openFigure().path.push_back(command);
@@ -127,7 +133,7 @@ Shape& Shape::circle(double centreX, double centreY, double radius) {
 }
 
 Shape& Shape::fill(std::uint32_t color, double alpha) {
-    if (!figures_.empty()) {
+    if (!figures_.empty() && std::isfinite(alpha)) {
         figures_.back().fill = Paint{color, alpha};
         styled_ = true;
     }
@@ -135,7 +141,8 @@ Shape& Shape::fill(std::uint32_t color, double alpha) {
 }
 
 Shape& Shape::stroke(double width, std::uint32_t color, double alpha) {
-    if (!figures_.empty()) {
+    // A stroke without a positive width draws nothing.
+    if (!figures_.empty() && width > 0 && std::isfinite(width) && std::isfinite(alpha)) {
         figures_.back().strokePaint = Paint{color, alpha};
         figures_.back().strokeWidth = width;
         styled_ = true;
@@ -236,7 +243,7 @@ bool Shape::hitsOwn(Point local) const {
         if (figure.fill && cairo_in_fill(cr, local.x, local.y)) {
             return true;
         }
-        if (figure.strokePaint && figure.strokeWidth > 0) {
+        if (figure.strokePaint) {
             setStrokeStyle(cr, figure.strokeWidth);
             if (cairo_in_stroke(cr, local.x, local.y)) {
                 return true;
@@ -268,7 +275,7 @@ void Shape::paint(Canvas& canvas, double alpha) const {
                 cairo_fill(cr);
             }
         }
-        if (figure.strokePaint && figure.strokeWidth > 0) {
+        if (figure.strokePaint) {
             canvas.setColor(figure.strokePaint->color, figure.strokePaint->alpha * alpha);
             setStrokeStyle(cr, figure.strokeWidth);
             cairo_stroke(cr);

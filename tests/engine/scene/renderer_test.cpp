@@ -5,10 +5,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "engine/scene/image.hpp"
+#include "engine/scene/picture.hpp"
 #include "engine/scene/shape.hpp"
 #include "engine/scene/stage.hpp"
+#include "engine/scene/text.hpp"
+#include "tests/engine/scene/png_fixture.hpp"
 #include "tests/engine/scene/surface_probe.hpp"
 
 namespace engine {
@@ -106,6 +110,33 @@ TEST(RendererTest, ScaleOfZeroShowsNothingAndDoesNotBreakLaterFrames) {
     renderer.render(stage);
     EXPECT_FALSE(lit(renderer, 0, 5));
     EXPECT_TRUE(lit(renderer, 25, 5));
+}
+
+TEST(RendererTest, ValuesThatAreNotNumbersSpoilNothingElse) {
+    // Cairo stops drawing for the rest of the frame at the first transform it cannot use;
+    // every such value must be kept from it.
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    Stage stage;
+    stage.emplaceChild<Shape>()->circle(10, 10, nan).fill(0xFFFFFF).stroke(nan, 0xFFFFFF);
+    stage.emplaceChild<Shape>()->rect(0, 0, 5, 5).fill(0xFFFFFF, nan).stroke(-2, 0xFFFFFF);
+    stage.emplaceChild<Shape>()->moveTo(0, 0).quadraticCurveTo(inf, 0, 5, 5).stroke(1, 0xFFFFFF);
+    stage.emplaceChild<Shape>()->rect(0, 0, 5, 5).fill(0xFFFFFF).setPosition(nan, 0);
+    stage.emplaceChild<Shape>()->rect(0, 0, 5, 5).fill(0xFFFFFF).setAlpha(nan);
+    stage.emplaceChild<Shape>()->rect(0, 0, 5, 5).fill(0xFFFFFF).setScale(inf, 1);
+    auto* blurred = stage.emplaceChild<Container>();
+    blurred->setBlur(BlurFilter{nan, 3});
+    blurred->emplaceChild<Shape>()->rect(0, 0, 5, 5).fill(0xFFFFFF);
+    const auto png = testing::makePng(4, 4, [](int, int) { return 0xFFFFFFFFu; });
+    auto* picture = stage.emplaceChild<Picture>(Image::decodePng(png).image);
+    picture->setSize(nan, 4);
+    stage.emplaceChild<Picture>(Image::decodePng(png).image)->setSourceRect(Rect{nan, 0, 2, 2});
+    stage.emplaceChild<Text>("nan", TextStyle{.fontSize = nan});
+    stage.emplaceChild<Text>("zero", TextStyle{.fontSize = 0});
+    stage.emplaceChild<Shape>()->rect(200, 100, 10, 10).fill(0xFF0000);  // drawn last
+    Renderer renderer;
+    renderer.render(stage);
+    EXPECT_EQ(rgbAt(renderer, 205, 105).r, 255);
 }
 
 TEST(RendererTest, WritesASnapshotThatDecodesBack) {

@@ -102,7 +102,7 @@ Canvas BackdropArt::cover() {
         c.fillRect(119, y, 2, 5 + (y - 122) / 12, palette::AMBER.scaled(0.6));
     }
     c.lightPool(120, 178, 60, 12, palette::MAGENTA, 0.3);
-    bigHeroine(c, 120, 12, false);
+    bigHeroine(c, 136, 12, false);
     SceneKit::rain(c, rng, 160, 0.35);
     return c;
 }
@@ -174,38 +174,48 @@ Canvas BackdropArt::alley() {
 Canvas BackdropArt::arcade() {
     Canvas c(WIDTH, HEIGHT, Canvas::Kind::Opaque);
     Rng rng(404);
-    SceneKit::building(c, rng, 0, 0, WIDTH, 40, Color::hex(0x1E1632), 0.4);
+    SceneKit::gradient(c, 0, 0, WIDTH, 40, palette::INK, palette::DUSK);
+    SceneKit::building(c, rng, 0, 4, WIDTH, 36, Color::hex(0x1E1632), 0.18);
     static constexpr Color NEON[] = {palette::MAGENTA, palette::CYAN, palette::AMBER, palette::RED};
-    static constexpr Color GOODS[] = {Color::hex(0x3A5A8A), Color::hex(0x8A3A6A),
-                                      Color::hex(0x6A6A2A), Color::hex(0x2A6A5A)};
+    static constexpr Color GOODS[] = {palette::PINK, palette::CYAN, palette::YELLOW, palette::GREEN,
+                                      palette::PALE};
     for (int shop = 0; shop < 4; ++shop) {
         const int x = shop * 60;
         const Color neon = NEON[shop];
         c.fillRect(x, 40, 60, 86, Color::hex(0x140E22));
-        // Shop window full of light and goods, an awning in stripes, the sign above it.
-        c.lightPool(x + 30, 128, 34, 12, neon, 0.35);
-        c.fillRect(x + 6, 66, 48, 50, Color::hex(0xF0E8D8).mix(neon, 0.25));
-        for (int k = 0; k < 8; ++k) {
-            c.fillRect(x + 8 + (k % 4) * 11, 74 + (k / 4) * 20, 8, 12, GOODS[rng.below(4)]);
+        // A shop window glowing from inside, goods on its shelves, a striped awning and the
+        // shop's sign above it.
+        c.fillRect(x + 6, 66, 48, 50, Color::hex(0x2A2040).mix(neon, 0.25));
+        c.lightPool(x + 30, 84, 26, 26, neon.mix(palette::WHITE, 0.5), 0.45);
+        for (int row = 0; row < 3; ++row) {
+            c.fillRect(x + 6, 80 + row * 14, 48, 1, palette::INK);
+            for (int gx = x + 8; gx < x + 50; gx += 5) {
+                c.fillRect(gx, 74 + row * 14, 3, 6,
+                           GOODS[rng.below(5)].scaled(rng.range(0.5, 0.9)));
+            }
         }
+        c.fillRect(x + 29, 66, 2, 50, palette::INK);
+        c.lightPool(x + 30, 130, 34, 10, neon, 0.35);
         for (int s = 0; s < 60; s += 6) {
             c.fillPolygon({{double(x + s), 56},
                            {double(x + s + 3), 56},
                            {double(x + s + 4), 64},
                            {double(x + s + 1), 64}},
-                          s % 12 == 0 ? neon.scaled(0.8) : palette::PALE.scaled(0.8));
+                          s % 12 == 0 ? neon.scaled(0.8) : palette::PALE.scaled(0.7));
         }
         SceneKit::neonSign(c, rng, x + 8, 42, 44, 11, neon);
         c.fillRect(x + 58, 40, 2, 86, palette::INK);
     }
-    // Paper lanterns strung across the top.
+    // Tall signs hung between the shops, and paper lanterns strung across the top.
+    SceneKit::neonSign(c, rng, 55, 2, 10, 36, palette::CYAN);
+    SceneKit::neonSign(c, rng, 175, 4, 10, 34, palette::MAGENTA);
     c.line(0, 30, 239, 34, palette::INK);
     for (int x = 14; x < WIDTH; x += 30) {
         c.lightPool(x, 37, 9, 9, palette::RED, 0.5);
         c.fillEllipse(x, 37, 4, 5, palette::RED);
         c.fillRect(x - 3, 36, 6, 1, Color::hex(0xA00010));
     }
-    ground(c, rng, 126, 0.4);
+    ground(c, rng, 126, 0.5);
     SceneKit::rain(c, rng, 150, 0.3);
     return c;
 }

@@ -1,6 +1,7 @@
 #include "tools/assetgen/enemy_art.hpp"
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "tools/assetgen/figure_painter.hpp"
@@ -276,11 +277,25 @@ Canvas EnemyArt::strip() const {
         poses.push_back(p);
     }
 
+    const size_t attackFrom = static_cast<size_t>(l.tags[2].from - 1);
+    const size_t attackTo = static_cast<size_t>(l.tags[2].to - 1);
     Canvas out(FRAME_W * l.frames, FRAME_H, Canvas::Kind::Transparent);
     for (size_t i = 0; i < poses.size(); ++i) {
         Canvas frame(FRAME_W, FRAME_H, Canvas::Kind::Transparent);
         FigurePainter::side(frame, poses[i], look);
         FigurePainter::finish(frame, palette::MAGENTA, palette::CYAN);
+        // A fast stroke of the weapon leaves a streak behind it (not the return to rest).
+        if (i > attackFrom && i <= attackTo &&
+            poses[i][Pose::HAND_FRONT].x >= poses[i - 1][Pose::HAND_FRONT].x) {
+            const Point was = poses[i - 1][Pose::WEAPON_TIP];
+            const Point now = poses[i][Pose::WEAPON_TIP];
+            const double from = std::atan2(was.y, was.x);
+            const double to = std::atan2(now.y, now.x);
+            if (std::abs(to - from) > 0.6 && std::abs(to - from) < M_PI) {
+                FigurePainter::slash(frame, poses[i][Pose::HAND_FRONT], std::hypot(now.x, now.y),
+                                     from, to, look.accent);
+            }
+        }
         out.draw(frame, static_cast<int>(i) * FRAME_W, 0);
     }
     return out;

@@ -243,9 +243,11 @@ void FigurePainter::front(Canvas& c, const Front& f, const Look& look) {
     // Legs, each lifted in turn as she walks towards the viewer.
     for (int side : {-1, 1}) {
         const double lift = side < 0 ? f.liftL : f.liftR;
+        // A lifted leg bends at the knee; the planted one reaches a pixel nearer the viewer.
+        const double plant = lift == 0 && (f.liftL + f.liftR) > 0 ? 1 : 0;
         const Point hip = {cx + side * 3, hipY};
-        const Point knee = {cx + side * 3.5, hipY + 13 - lift * 0.6};
-        const Point foot = {cx + side * 3.5, f.footY - lift};
+        const Point knee = {cx + side * 3.5, hipY + 13 - lift};
+        const Point foot = {cx + side * 3.5, f.footY - lift + plant};
         c.stroke(hip, knee, look.limbWidth + 0.5, look.skin);
         c.stroke(knee, foot, look.limbWidth + 0.5, look.shoes);
         c.fillRect(std::round(foot.x - 2), std::round(foot.y - 1), 4, 2, look.shoes.scaled(0.6));
@@ -256,9 +258,9 @@ void FigurePainter::front(Canvas& c, const Front& f, const Look& look) {
         const double swing = side * f.swing;
         const Point shoulder = {cx + side * 6.5, shoulderY + 1};
         const Point elbow = {cx + side * 8, shoulderY + 8 + swing};
-        const Point hand = {cx + side * 8.5, shoulderY + 15 + swing * 2};
-        c.stroke(shoulder, elbow, look.limbWidth, look.top.scaled(0.9));
-        c.stroke(elbow, hand, look.limbWidth - 0.5, look.top.scaled(0.9));
+        const Point hand = {cx + side * (8.5 - std::abs(swing) * 0.5), shoulderY + 15 + swing * 3};
+        c.stroke(shoulder, elbow, look.limbWidth, look.top.scaled(0.75));
+        c.stroke(elbow, hand, look.limbWidth - 0.5, look.top.scaled(0.75));
         c.fillEllipse(hand.x, hand.y + 1, 1.6, 1.6, look.skin);
     }
     // Jacket over the torso, skirt below it.

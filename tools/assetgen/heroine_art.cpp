@@ -188,9 +188,9 @@ Painter front(FigurePainter::Front f) {
 std::vector<Painter> frames() {
     std::vector<Painter> out;
     // Walking towards the viewer: each foot lifts in turn, the body rises as they pass.
-    const double walk[4][4] = {{0, 3, 1, 0}, {0, 0, 0, -1}, {3, 0, -1, 0}, {0, 0, 0, -1}};
+    const double walk[4][4] = {{0, 4, 1, 0}, {0, 1, 0, -1}, {4, 0, -1, 0}, {1, 0, 0, -1}};
     for (const auto& w : walk) {
-        out.push_back(front({96, 86, w[3], w[0], w[1], w[2], -w[2] * 0.5, false}));
+        out.push_back(front({96, 86, w[3], w[0], w[1], w[2], -w[2], false}));
     }
     // Idling: a slow breath lifts the shoulders by a pixel; hair and scarf stir.
     const double breath[4] = {0, 0, -1, -1};

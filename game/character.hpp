@@ -32,20 +32,19 @@ public:
 
     void setState(GameState newState);
     void setAnimation(const std::string& name, bool loop, SpriteAnimator::EndCallback onEnd = {});
-    void setPosition(double x, double y);
+    void setPosition(double x, double y) { sprites.setPosition(x, y); }
     void resetPosition() { setPosition(HOME_X, HOME_Y); }
     // True mirrors her left to right about her centre.
-    void setFlip(bool flipped);
-    void bringToFront();
-    double getAnimationTime(std::string_view name, double fraction) const;
-    void update(double delta);
+    void setFlip(bool flipped) { sprites.setFlip(flipped); }
+    void bringToFront() { sprites.bringToFront(); }
+    double getAnimationTime(std::string_view name, double fraction) const {
+        return sprites.getAnimationTime(name, fraction);
+    }
+    void update(double delta) { sprites.update(delta); }
 
     const SpriteAnimator& animator() const { return sprites; }
-    bool isVisible() const;
 
 private:
-    void show(bool visible);
-
     engine::App& app;
     SpriteAnimator sprites;
     GameState state = GameState::IDLE;

@@ -26,15 +26,16 @@ public:
     // cannot be loaded.
     engine::Task<void> init(int kind);
 
-    void show();
-    void hide();
+    void show() { sprites.setVisible(true); }
+    void hide() { sprites.setVisible(false); }
     void setAnimation(const std::string& name, bool loop, SpriteAnimator::EndCallback onEnd = {});
-    void setPosition(double x, double y);
-    void setFlip(bool flipped);
-    void update(double delta);
+    void setPosition(double x, double y) { sprites.setPosition(x, y); }
+    void setFlip(bool flipped) { sprites.setFlip(flipped); }
+    // Does nothing before `init`: there is no sprite yet.
+    void update(double delta) { sprites.update(delta); }
     // The x of the frame's centre; 0 before `init`.
-    double getX() const;
-    void destroy();
+    double getX() const { return sprites.x(); }
+    void destroy() { sprites.destroy(); }
 
     const SpriteAnimator& animator() const { return sprites; }
 

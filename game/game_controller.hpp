@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "engine/async/task.hpp"
 #include "game/character.hpp"
@@ -83,10 +84,13 @@ private:
     engine::Task<void> applyBattleResult(bool won);
     void finishBattle();
     engine::Task<void> leaveRoom();
-    engine::Task<void> saveProgress(bool withCurrency);
+    engine::Task<void> saveOrLog(engine::Task<void> write, std::string_view what);
+    // Runs a step that others do not wait for; a failure is logged.
+    void launch(engine::Task<void> task);
     void returnToPlay();
     void showBattery();
     void tellFollowers(GameState newState);
+    void updateScenes(double delta);
     void updateAmbience(double delta);
 
     engine::App& app;

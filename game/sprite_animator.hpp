@@ -50,6 +50,16 @@ public:
     // Removes the sprite and drops the frames; the decoded image stays in the loader's cache.
     void destroy();
 
+    // The sprite's placement; each does nothing before `init`.
+    void setPosition(double x, double y);
+    // True mirrors the sprite left to right about its centre.
+    void setFlip(bool flipped);
+    void setVisible(bool visible);
+    void bringToFront();
+    bool isVisible() const;
+    // The x of the frame's centre; 0 without a sprite.
+    double x() const;
+
     const std::string& animationName() const { return currentAnimation; }
     int frameIndex() const { return currentFrame; }
     bool hasEnded() const { return animationEnded; }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "host/key_age_source.hpp"
+
+typedef struct _XDisplay Display;
+
+namespace host {
+
+// Keyboard activity on X11: XInput2 raw key presses and releases of every master device,
+// selected on the root window, so keys typed into any application count (modifiers included,
+// as they are keys there); pointer events are never selected. A watcher thread stamps the
+// time of each event and forgets the event itself.
+class xinput_key_age_source : public key_age_source {
+public:
+    // Connects to `display_name`; throws std::runtime_error saying why when it cannot.
+    explicit xinput_key_age_source(const std::string& display_name);
+    ~xinput_key_age_source() override;
+    xinput_key_age_source(const xinput_key_age_source&) = delete;
+    xinput_key_age_source& operator=(const xinput_key_age_source&) = delete;
+
+    // X11 has no separate modifier events, so the third age is always +infinity.
+    key_ages ages() override;
+
+private:
+    void watch();
+    void drain_events();
+
+    Display* display = nullptr;
+    int xi_opcode = 0;
+    int wake_pipe[2] = {-1, -1};
+    // Steady-clock nanoseconds of the last press and release; -1 until the first.
+    std::atomic<std::int64_t> last_press{-1};
+    std::atomic<std::int64_t> last_release{-1};
+    std::thread watcher;
+};
+
+}  // namespace host

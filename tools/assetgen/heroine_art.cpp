@@ -14,23 +14,6 @@ namespace {
 constexpr int FRAME_W = 192;
 constexpr int FRAME_H = 96;
 
-Look heroine() {
-    Look l;
-    l.skin = palette::SKIN;
-    l.hair = Color::hex(0x1C1230);
-    l.top = Color::hex(0x2E2A4A);
-    l.bottom = Color::hex(0x18121F);
-    l.shoes = Color::hex(0x241C30);
-    l.accent = palette::RED;
-    l.hairStyle = Look::Hair::Long;
-    l.weapon = Look::Weapon::Sword;
-    l.skirt = true;
-    l.scarf = true;
-    l.torsoWidth = 8;
-    l.limbWidth = 3.5;
-    return l;
-}
-
 Pose make(std::initializer_list<std::pair<Pose::Joint, Point>> joints) {
     Pose p;
     for (const auto& [j, pt] : joints) {
@@ -167,7 +150,7 @@ using Painter = std::function<void(Canvas&)>;
 // A side-view frame: drawn facing right, lit, then mirrored to face left.
 Painter side(Pose pose, double slashFrom = 0, double slashTo = 0) {
     return [=](Canvas& c) {
-        FigurePainter::side(c, pose, heroine());
+        FigurePainter::side(c, pose, HeroineArt::look());
         FigurePainter::finish(c, palette::CYAN, palette::MAGENTA);
         if (slashFrom != slashTo) {
             const Point reach = pose[Pose::WEAPON_TIP];
@@ -180,7 +163,7 @@ Painter side(Pose pose, double slashFrom = 0, double slashTo = 0) {
 
 Painter front(FigurePainter::Front f) {
     return [=](Canvas& c) {
-        FigurePainter::front(c, f, heroine());
+        FigurePainter::front(c, f, HeroineArt::look());
         FigurePainter::finish(c, palette::MAGENTA, palette::CYAN);
     };
 }
@@ -261,7 +244,20 @@ Canvas HeroineArt::strip() {
 }
 
 Look HeroineArt::look() {
-    return heroine();
+    Look l;
+    l.skin = palette::SKIN;
+    l.hair = Color::hex(0x1C1230);
+    l.top = Color::hex(0x2E2A4A);
+    l.bottom = Color::hex(0x18121F);
+    l.shoes = Color::hex(0x241C30);
+    l.accent = palette::RED;
+    l.hairStyle = Look::Hair::Long;
+    l.weapon = Look::Weapon::Sword;
+    l.skirt = true;
+    l.scarf = true;
+    l.torsoWidth = 8;
+    l.limbWidth = 3.5;
+    return l;
 }
 
 }  // namespace assetgen

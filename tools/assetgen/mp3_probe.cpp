@@ -98,6 +98,16 @@ Mp3Facts Mp3Probe::read(const std::filesystem::path& path) {
             break;
         }
     }
+    const size_t edge =
+        std::min<size_t>(n, static_cast<size_t>(rate / 100)) * static_cast<size_t>(channels);
+    double head = 0;
+    double tail = 0;
+    for (size_t i = 0; i < edge; ++i) {
+        head += samples[i] * samples[i];
+        tail += samples[samples.size() - 1 - i] * samples[samples.size() - 1 - i];
+    }
+    facts.edgeDb =
+        db(std::sqrt(std::min(head, tail) / static_cast<double>(std::max<size_t>(1, edge))));
     facts.rmsDb = db(std::sqrt(sum / static_cast<double>(std::max<size_t>(1, samples.size()))));
     facts.peakDb = db(peak);
     return facts;

@@ -16,6 +16,9 @@ struct Mp3Facts {
     // Step from the last sample to the first, against the sound's own large steps (99th
     // percentile): a loop whose end does not flow into its start shows a ratio above 1.
     double seamJump = 0;
+    // Loudness of the quieter of the first and last 10 ms: a loop that opens or ends on the
+    // encoder's silent padding has one near -120 dB.
+    double edgeDb = -120;
     // Time of the first sample above a tenth of the peak: when the sound is first heard.
     double onsetSeconds = 0;
 };

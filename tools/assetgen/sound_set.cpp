@@ -9,10 +9,12 @@ namespace assetgen {
 namespace {
 
 // Rain is broadband noise and needs a little more than music to stay free of warble; the
-// short effects are small whatever their rate; the long lo-fi music is kept lean.
+// short effects are small whatever their rate; the long lo-fi music is kept lean. 64 kbit/s is
+// the floor: below it a 48 kHz stereo frame is too small for the gapless header, and loops
+// would gain a gap.
 constexpr int RAIN_KBPS = 80;
 constexpr int EFFECT_KBPS = 96;
-constexpr int MUSIC_KBPS = 56;
+constexpr int MUSIC_KBPS = 64;
 
 }  // namespace
 

@@ -338,6 +338,7 @@ TEST_P(CatalogueSound, IsStereoMpeg1Layer3At48kHzOfItsLength) {
     EXPECT_LT(f.peakDb, 0.0) << "no clipping";
     if (e.loop) {
         EXPECT_LT(f.seamJump, 2.0) << "the end flows into the start";
+        EXPECT_GT(f.edgeDb, -50.0) << "no silent padding at the loop's ends";
     } else {
         EXPECT_LT(f.onsetSeconds, 0.03) << "starts at once";
     }

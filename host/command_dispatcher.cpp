@@ -1,5 +1,9 @@
 #include "host/command_dispatcher.hpp"
 
+#include <asio/redirect_error.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/this_coro.hpp>
+
 #include "engine/async/run_on.hpp"
 #include "game/host_error.hpp"
 
@@ -13,6 +17,12 @@ void command_dispatcher::add(const std::string& service, const std::string& oper
     operation_name name{service, operation};
     handlers[name] = entry{where, std::move(run)};
     order.push_back(std::move(name));
+}
+
+void command_dispatcher::add_final(const std::string& service, const std::string& operation,
+                                   runs_on where, handler run) {
+    add(service, operation, where, std::move(run));
+    handlers[{service, operation}].returns = false;
 }
 
 void command_dispatcher::grant(const std::vector<operation_name>& granted_operations) {
@@ -40,9 +50,18 @@ engine::Task<nlohmann::json> command_dispatcher::call(std::string service, std::
             throw game::HostError(error.what());
         }
     };
+    const bool returns = target.returns;
     auto result =
         engine::runOn(target.where == runs_on::main_thread ? main_thread : pool, std::move(work));
-    co_return co_await std::move(result);
+    nlohmann::json reply = co_await std::move(result);
+    if (!returns) {
+        // Parks the caller on a timer that never expires; the process ends around it.
+        asio::steady_timer never(co_await asio::this_coro::executor,
+                                 asio::steady_timer::time_point::max());
+        std::error_code ignored;
+        co_await never.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
+    }
+    co_return reply;
 }
 
 }  // namespace host

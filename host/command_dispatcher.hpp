@@ -24,6 +24,9 @@ public:
     command_dispatcher(engine::Executor main_thread, engine::Executor pool);
 
     void add(const std::string& service, const std::string& operation, runs_on where, handler run);
+    // An operation that ends the process's run (restart): its caller is never resumed.
+    void add_final(const std::string& service, const std::string& operation, runs_on where,
+                   handler run);
     void grant(const std::vector<operation_name>& granted_operations);
     bool is_granted(const std::string& service, const std::string& operation) const;
     // Registration order, for the start-up sequence and its tests.
@@ -37,6 +40,7 @@ private:
     struct entry {
         runs_on where;
         handler run;
+        bool returns = true;
     };
 
     engine::Executor main_thread;

@@ -64,11 +64,11 @@ void register_services(command_dispatcher& dispatcher, const service_parts& part
         message(args);
         return json();
     });
-    dispatcher.add("process", "restart", runs_on::main_thread,
-                   [restart = parts.restart](const json&) {
-                       restart();
-                       return json();
-                   });
+    dispatcher.add_final("process", "restart", runs_on::main_thread,
+                         [restart = parts.restart](const json&) {
+                             restart();
+                             return json();
+                         });
     register_window(dispatcher, parts.window);
 }
 

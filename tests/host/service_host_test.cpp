@@ -137,15 +137,24 @@ TEST_F(ServiceHostTest, AFailingOperationReportsItsErrorToTheGame) {
     EXPECT_EQ(error, "no open store with handle 42");
 }
 
-TEST_F(ServiceHostTest, DialogsAndRestartReachTheirParts) {
+TEST_F(ServiceHostTest, DialogsReachTheirParts) {
     std::optional<bool> confirmed;
     run([&]() -> engine::Task<void> {
         game::DialogRequest question{"Version 2 is out", "Update", "info", "Install", "Later"};
         confirmed = co_await host.ask(std::move(question));
-        co_await host.restart();
     });
     EXPECT_EQ(confirmed, true);
-    EXPECT_EQ(restarts, 1);
+}
+
+TEST_F(ServiceHostTest, RestartIsCarriedOutAndNeverReturnsToTheGame) {
+    bool returned = false;
+    engine::spawn(game.executor(), [&]() -> engine::Task<void> {
+        co_await host.restart();
+        returned = true;
+    }());
+    ASSERT_TRUE(engine::pollUntil(game, [&] { return restarts == 1; }));
+    game.poll();
+    EXPECT_FALSE(returned);
 }
 
 TEST_F(ServiceHostTest, EventsFromAnyThreadReachListenersOnTheGameThread) {

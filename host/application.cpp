@@ -1,0 +1,121 @@
+#include "host/application.hpp"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "host/app_context.hpp"
+#include "host/app_paths.hpp"
+#include "host/logger.hpp"
+#include "host/make_key_age_source.hpp"
+#include "host/native_dialogs.hpp"
+#include "host/restart.hpp"
+#include "host/services.hpp"
+#include "host/startup_thread.hpp"
+
+namespace host {
+
+namespace {
+
+int fail(const char* message, const char* detail) {
+    std::fprintf(stderr, "%s: %s\n", message, detail);
+    return application::FAILURE_STATUS;
+}
+
+void relaunch_this_program(const std::vector<std::string>& arguments) {
+    start_program(restart_target(running_executable()), arguments);
+}
+
+}  // namespace
+
+application::application(engine::Executor game_executor, settings options)
+    : config(std::move(options)), game(std::move(game_executor)) {
+    if (!config.key_source) {
+        config.key_source = make_key_age_source;
+    }
+    if (!config.relaunch) {
+        config.relaunch = relaunch_this_program;
+    }
+}
+
+application::~application() {
+    // The workers go first: the monitor and pending writes refer to the members below.
+    pool.stop();
+}
+
+int application::run(const hooks& window_hooks) {
+    try {
+        register_all_services();
+    } catch (const std::exception& error) {
+        return fail("error while running the application", error.what());
+    }
+    app_context context;
+    try {
+        startup_thread::run([&context] { context = build_app_context(); });
+    } catch (const startup_thread::creation_failed& error) {
+        return fail("unable to create thread with 8MiB stack", error.what());
+    } catch (const std::exception& error) {
+        return fail("the generated application context failed during creation", error.what());
+    }
+    dispatcher.grant(context.grants);
+    try {
+        window = &window_hooks.create_window();
+        // The setup step: the monitor starts once the window exists, usually before the game
+        // listens; its periodic repetition reaches a late listener.
+        start_activity_monitor();
+        window_hooks.start_game(game_host);
+        window_hooks.run_event_loop();
+    } catch (const std::exception& error) {
+        return fail("error while running the application", error.what());
+    }
+    end();
+    return 0;
+}
+
+void application::register_all_services() {
+    stores = std::make_unique<store_registry>(
+        config.data_dir.value_or(app_data_dir()), timers,
+        [this](const std::string& event, const nlohmann::json& payload) {
+            events.emit(event, payload);
+        });
+    register_services(dispatcher, {*stores,
+                                   [this]() -> window_ops& {
+                                       if (window == nullptr) {
+                                           throw std::runtime_error("the window is not open");
+                                       }
+                                       return *window;
+                                   },
+                                   native_dialogs::ask,
+                                   native_dialogs::message,
+                                   [this] { request_restart(); },
+                                   {}});
+}
+
+void application::start_activity_monitor() {
+    keys = config.key_source();
+    provider =
+        std::make_unique<ActivityProvider>(*keys, [] { return ActivityProvider::clock::now(); });
+    monitor = std::make_unique<activity_monitor>(
+        *provider, timers, [this](bool active) { events.emit("activity-changed", active); });
+    monitor->start();
+}
+
+void application::request_restart() {
+    // Leaves the event loop as a normal end does, so that the exit handlers run first.
+    restart_requested = true;
+    if (window != nullptr) {
+        window->close();
+    }
+}
+
+void application::end() {
+    stores->save_all();
+    if (restart_requested) {
+        try {
+            config.relaunch(config.arguments);
+        } catch (const std::exception& error) {
+            logger::error(std::string("failed to restart app: ") + error.what());
+        }
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/async/host_pool.hpp"
+#include "engine/async/task.hpp"
+#include "game/host.hpp"
+#include "host/activity_monitor.hpp"
+#include "host/activity_provider.hpp"
+#include "host/command_dispatcher.hpp"
+#include "host/event_hub.hpp"
+#include "host/key_age_source.hpp"
+#include "host/pool_scheduler.hpp"
+#include "host/service_host.hpp"
+#include "host/store_registry.hpp"
+#include "host/window_ops.hpp"
+
+namespace host {
+
+// The native host's life: services registered, the fixed context built on a start-up thread,
+// the window created, the activity monitor started, the game started, the event loop run;
+// then the exit writes of every store and, when asked for, a restart. Window and loop are
+// the caller's, reached through the hooks on the main thread.
+class application {
+public:
+    struct hooks {
+        // Creates the game window; the window services act on what it returns.
+        std::function<window_ops&()> create_window;
+        // Starts the game half against the host services, as the window's page would.
+        std::function<void(game::Host& host)> start_game;
+        // Runs the event loop, polling the game executor, until the window has closed.
+        std::function<void()> run_event_loop;
+    };
+
+    struct settings {
+        // The command-line arguments after the program name; a restart passes them on.
+        std::vector<std::string> arguments;
+        // The application-data folder; the platform's when not given.
+        std::optional<std::filesystem::path> data_dir;
+        // The key-age source; the platform's when not given.
+        std::function<std::unique_ptr<key_age_source>()> key_source;
+        // Starts the application again; by default the bundle's or the running executable.
+        std::function<void(const std::vector<std::string>& arguments)> relaunch;
+    };
+
+    static constexpr int FAILURE_STATUS = 101;
+
+    application(engine::Executor game_executor, settings options);
+    ~application();
+    application(const application&) = delete;
+    application& operator=(const application&) = delete;
+
+    // Returns the process exit status: 0 after a normal end or a restart, 101 when the host
+    // cannot start or its event loop fails (with a message on standard error).
+    int run(const hooks& window_hooks);
+
+private:
+    void register_all_services();
+    void start_activity_monitor();
+    void request_restart();
+    void end();
+
+    settings config;
+    engine::Executor game;
+    engine::HostPool pool;
+    pool_scheduler timers{pool.executor()};
+    event_hub events{game};
+    command_dispatcher dispatcher{game, pool.executor()};
+    service_host game_host{game, dispatcher, events};
+    std::unique_ptr<store_registry> stores;
+    window_ops* window = nullptr;
+    bool restart_requested = false;
+    std::unique_ptr<key_age_source> keys;
+    std::unique_ptr<ActivityProvider> provider;
+    std::unique_ptr<activity_monitor> monitor;
+};
+
+}  // namespace host

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// The path of the executable this process runs.
+std::filesystem::path running_executable();
+
+// The program a restart starts: inside an application bundle (".../Contents/MacOS/<exe>") the
+// one that "Contents/Info.plist" names by CFBundleExecutable, so that an update may rename it;
+// otherwise, or when the property list gives no such string, the running executable itself.
+std::filesystem::path restart_target(const std::filesystem::path& executable);
+
+// Starts `program` with `arguments` (not including the program name) as a separate process and
+// returns without waiting for it. Throws std::system_error when it cannot be started.
+void start_program(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+
+}  // namespace host

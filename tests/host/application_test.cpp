@@ -1,0 +1,119 @@
+#include "host/application.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/async/game_executor.hpp"
+#include "game/host_error.hpp"
+#include "host/unavailable_key_age_source.hpp"
+#include "tests/engine/async/async_test_support.hpp"
+#include "tests/host/temp_folder.hpp"
+
+namespace host {
+namespace {
+
+using nlohmann::json;
+
+struct closable_window : window_ops {
+    void start_dragging() override {}
+    void close() override { closed = true; }
+    void set_always_on_top(bool) override {}
+    bool is_always_on_top() const override { return false; }
+    bool closed = false;
+};
+
+// The application with a stand-in window whose event loop polls the game executor until the
+// window is closed, as the real loop does between frames.
+struct ApplicationTest : ::testing::Test {
+    engine::GameExecutor game;
+    temp_folder folder;
+    closable_window window;
+    std::vector<std::string> steps;
+    std::vector<std::vector<std::string>> relaunches;
+    bool file_written_before_relaunch = false;
+    application app{game.executor(),
+                    {{"--from-test"},
+                     folder.path(),
+                     [this] {
+                         steps.push_back("setup");
+                         return std::make_unique<unavailable_key_age_source>();
+                     },
+                     [this](const std::vector<std::string>& arguments) {
+                         file_written_before_relaunch = std::filesystem::exists(save_file());
+                         relaunches.push_back(arguments);
+                     }}};
+
+    std::filesystem::path save_file() const { return folder.path() / "save-data.json"; }
+
+    int run(std::function<engine::Task<void>(game::Host&)> play) {
+        return app.run(
+            {[this]() -> window_ops& {
+                 steps.push_back("window");
+                 return window;
+             },
+             [this, play](game::Host& host) {
+                 steps.push_back("game");
+                 engine::spawn(game.executor(), play(host));
+             },
+             [this] { EXPECT_TRUE(engine::pollUntil(game, [this] { return window.closed; })); }});
+    }
+};
+
+engine::Task<game::StoreHandle> openSave(game::Host& host) {
+    auto opened = host.loadStore("save-data.json", {true, {{"currency", 0}, {"volume", 0.8}}});
+    co_return co_await std::move(opened);
+}
+
+TEST_F(ApplicationTest, StartsInOrderAndWritesEveryStoreWhenTheWindowCloses) {
+    const int status = run([](game::Host& host) -> engine::Task<void> {
+        co_await openSave(host);
+        co_await host.close();
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(steps, (std::vector<std::string>{"window", "setup", "game"}));
+    EXPECT_EQ(read_text(save_file()), "{\n  \"currency\": 0,\n  \"volume\": 0.8\n}");
+    EXPECT_TRUE(relaunches.empty());
+}
+
+TEST_F(ApplicationTest, RestartWritesTheStoresFirstThenStartsAgainWithTheSameArguments) {
+    const int status = run([](game::Host& host) -> engine::Task<void> {
+        const auto handle = co_await openSave(host);
+        auto changed = host.setStoreValue(handle, "currency", 40);
+        co_await std::move(changed);
+        co_await host.restart();
+        ADD_FAILURE() << "restart does not come back";
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(relaunches.size(), 1u);
+    EXPECT_EQ(relaunches[0], std::vector<std::string>{"--from-test"});
+    EXPECT_TRUE(file_written_before_relaunch);
+    EXPECT_EQ(json::parse(read_text(save_file()))["currency"], 40);
+}
+
+TEST_F(ApplicationTest, TheGameIsHeldToTheGrants) {
+    std::string refusal;
+    run([&refusal](game::Host& host) -> engine::Task<void> {
+        const auto handle = co_await openSave(host);
+        auto keys = host.request("store", "keys", {{"rid", handle}});
+        try {
+            co_await std::move(keys);
+        } catch (const game::HostError& error) {
+            refusal = error.what();
+        }
+        co_await host.close();
+    });
+    EXPECT_EQ(refusal, "store.keys not allowed");
+}
+
+TEST_F(ApplicationTest, AWindowThatCannotBeCreatedEndsWithStatus101AndAMessage) {
+    ::testing::internal::CaptureStderr();
+    const int status = app.run({[]() -> window_ops& { throw std::runtime_error("no display"); },
+                                [](game::Host&) {}, [] {}});
+    EXPECT_EQ(status, 101);
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+                ::testing::HasSubstr("error while running the application: no display"));
+    EXPECT_FALSE(std::filesystem::exists(save_file()));
+}
+
+}  // namespace
+}  // namespace host

@@ -29,7 +29,6 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    Kind kind() const { return kind_; }
     cairo_surface_t* surface() const { return surface_; }
     // A Cairo context for shapes: no antialiasing, so every edge stays a pixel edge.
     cairo_t* cr() const { return cr_; }

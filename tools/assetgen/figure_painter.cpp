@@ -117,17 +117,21 @@ void FigurePainter::sideHead(Canvas& c, const Pose& p, const Look& look) {
     c.fillEllipse(h.x, h.y, r, r, look.skin);
     switch (look.headwear) {
         case Look::Headwear::Hood:
+            // A deep hood: a peak falling back, the opening in shadow, the mask inside it.
+            c.fillPolygon({{h.x - r, h.y - r}, {h.x - r - 6, h.y - r + 5}, {h.x - r - 2, h.y}},
+                          look.top.scaled(0.85));
             c.fillEllipse(h.x - 1, h.y - 1, r + 2, r + 2, look.top);
             c.fillPolygon({{h.x - r - 2, h.y},
-                           {h.x + 2, h.y + r},
-                           {h.x - 3, h.y + r + 5},
-                           {h.x - r - 3, h.y + r + 3}},
-                          look.top);
-            c.fillEllipse(h.x + 2.5, h.y + 0.5, r - 2.5, r - 1.5,
+                           {h.x + 1, h.y + r},
+                           {h.x - 2, h.y + r + 3},
+                           {h.x - r - 2, h.y + r + 2}},
+                          look.top.scaled(0.85));
+            c.fillEllipse(h.x + 2.5, h.y + 0.5, r - 1, r - 0.5, look.top.scaled(0.45));
+            c.fillEllipse(h.x + 3, h.y + 0.5, r - 2.5, r - 1.5,
                           look.mask ? palette::PALE : look.skin);
             if (look.mask) {
-                c.fillRect(std::round(h.x + 2), std::round(h.y - 1), 3, 1, palette::RED);
-                c.fillRect(std::round(h.x + 2), std::round(h.y + 3), 3, 1, palette::INK);
+                c.fillRect(std::round(h.x + 3), std::round(h.y - 1), 3, 1, palette::RED);
+                c.fillRect(std::round(h.x + 3), std::round(h.y + 3), 3, 1, palette::INK);
             }
             return;
         case Look::Headwear::Helmet:

@@ -8,7 +8,6 @@ namespace assetgen::palette {
 inline constexpr Color INK = Color::hex(0x0B0714);
 inline constexpr Color NIGHT = Color::hex(0x120E24);
 inline constexpr Color DUSK = Color::hex(0x1E1838);
-inline constexpr Color PURPLE = Color::hex(0x2E2150);
 inline constexpr Color VIOLET = Color::hex(0x4A2F74);
 inline constexpr Color ASPHALT = Color::hex(0x1A1B2A);
 inline constexpr Color WET = Color::hex(0x2A2C40);
@@ -21,12 +20,10 @@ inline constexpr Color DARK_RED = Color::hex(0x7A0A1E);
 inline constexpr Color MAGENTA = Color::hex(0xFF2A9A);
 inline constexpr Color PINK = Color::hex(0xFF8AC8);
 inline constexpr Color CYAN = Color::hex(0x2AF0FF);
-inline constexpr Color TEAL = Color::hex(0x127C8C);
 inline constexpr Color AMBER = Color::hex(0xFFB020);
 inline constexpr Color YELLOW = Color::hex(0xFFE866);
 inline constexpr Color GREEN = Color::hex(0xAAFF00);
 inline constexpr Color SKIN = Color::hex(0xF2C6A8);
-inline constexpr Color SKIN_SHADE = Color::hex(0xC48A78);
 inline constexpr Color RAIN = Color::hex(0xAADDFF);
 
 }  // namespace assetgen::palette

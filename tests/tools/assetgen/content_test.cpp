@@ -149,12 +149,23 @@ TEST_P(CatalogueImage, HasItsSizeAndChannelLayout) {
     EXPECT_EQ(h.colorType, e.colorType);
 }
 
+INSTANTIATE_TEST_SUITE_P(Content, CatalogueImage, testing::ValuesIn(IMAGES),
+                         [](const auto& entry) { return testName(entry.param.path); });
+
+// The figure strips: the heroine's and the five enemies'.
+std::vector<ImageEntry> figureStrips() {
+    std::vector<ImageEntry> out;
+    std::copy_if(IMAGES.begin(), IMAGES.end(), std::back_inserter(out), [](const ImageEntry& e) {
+        return e.path.starts_with("character/") && e.frameWidth > 0;
+    });
+    return out;
+}
+
+class FigureStrip : public testing::TestWithParam<ImageEntry> {};
+
 // Every frame of a strip shows something, and the figure stands near the frame's centre.
-TEST_P(CatalogueImage, StripFramesAreDrawnAndCentred) {
+TEST_P(FigureStrip, FramesAreDrawnAndCentred) {
     const ImageEntry& e = GetParam();
-    if (e.frameWidth == 0 || e.path.starts_with("room/")) {
-        GTEST_SKIP() << "not a figure strip";
-    }
     const Surface s(locate(e.path));
     const int frames = static_cast<int>(e.width) / e.frameWidth;
     for (int f = 0; f < frames; ++f) {
@@ -175,7 +186,7 @@ TEST_P(CatalogueImage, StripFramesAreDrawnAndCentred) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, CatalogueImage, testing::ValuesIn(IMAGES),
+INSTANTIATE_TEST_SUITE_P(Content, FigureStrip, testing::ValuesIn(figureStrips()),
                          [](const auto& entry) { return testName(entry.param.path); });
 
 // The room strip is opaque around a transparent window through which rain and city show.

@@ -63,7 +63,8 @@ public:
     const std::string& animationName() const { return currentAnimation; }
     int frameIndex() const { return currentFrame; }
     bool hasEnded() const { return animationEnded; }
-    std::size_t frameCount() const { return textures.size(); }
+    // The frames cut from the strip, in strip order.
+    const std::vector<engine::Rect>& frames() const { return textures; }
     double frameDuration() const { return animations.frameDuration(); }
 
 private:

@@ -1,0 +1,35 @@
+#include "tests/game/test_content.hpp"
+
+#include <string>
+
+namespace game::testing {
+
+void addHeroine(MemoryAssets& content, bool withTagFile) {
+    content.addPicture("/assets/character/gal/main.png", 7872, 96);
+    if (withTagFile) {
+        content.add("/assets/character/gal/main.json", R"({
+            "fps": 6.0, "size_x": 192, "size_y": 96,
+            "tags": [
+                {"name": "walking_ahead", "from": 1, "to": 4},
+                {"name": "idle", "from": 5, "to": 8},
+                {"name": "attack_idle", "from": 9, "to": 12},
+                {"name": "attack", "from": 13, "to": 28},
+                {"name": "down", "from": 29, "to": 41}
+            ]})");
+    }
+}
+
+void addEnemy(MemoryAssets& content, int kind, int frames) {
+    const std::string folder = "/assets/character/enemy" + std::to_string(kind) + "/";
+    content.addPicture(folder + "main.png", frames * 192, 96);
+    content.add(folder + "main.json", R"({
+        "fps": 6.0,
+        "tags": [
+            {"name": "idle", "from": 1, "to": 4},
+            {"name": "walking_right", "from": 5, "to": 8},
+            {"name": "attack", "from": 9, "to": 14},
+            {"name": "down", "from": 15, "to": 22}
+        ]})");
+}
+
+}  // namespace game::testing

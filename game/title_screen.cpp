@@ -136,14 +136,16 @@ void TitleScreen::createCheckbox(std::string label, double y, bool initial,
         std::move(label),
         engine::TextStyle{.fontFamily = "Arial, sans-serif", .fontSize = 12, .bold = true});
     text->setPosition(22, 1);
-    box->setOnPointerDown([draw, onChange = std::move(onChange),
-                           checked = initial](const engine::PointerEvent& event) mutable {
-        if (primaryOnly(event)) {
-            checked = !checked;
-            draw(checked);
-            onChange(checked);
-        }
-    });
+    // Shared, because the router calls copies of the handler.
+    auto checked = std::make_shared<bool>(initial);
+    box->setOnPointerDown(
+        [draw, onChange = std::move(onChange), checked](const engine::PointerEvent& event) {
+            if (primaryOnly(event)) {
+                *checked = !*checked;
+                draw(*checked);
+                onChange(*checked);
+            }
+        });
 }
 
 void TitleScreen::createStartButton() {

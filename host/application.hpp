@@ -39,13 +39,13 @@ public:
 
     struct settings {
         // The command-line arguments after the program name; a restart passes them on.
-        std::vector<std::string> arguments;
+        std::vector<std::string> arguments{};
         // The application-data folder; the platform's when not given.
-        std::optional<std::filesystem::path> data_dir;
+        std::optional<std::filesystem::path> data_dir{};
         // The key-age source; the platform's when not given.
-        std::function<std::unique_ptr<key_age_source>()> key_source;
+        std::function<std::unique_ptr<key_age_source>()> key_source{};
         // Starts the application again; by default the bundle's or the running executable.
-        std::function<void(const std::vector<std::string>& arguments)> relaunch;
+        std::function<void(const std::vector<std::string>& arguments)> relaunch{};
     };
 
     static constexpr int FAILURE_STATUS = 101;

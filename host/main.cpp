@@ -2,39 +2,59 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/assets/embedded_assets.hpp"
 #include "engine/clock/steady_clock.hpp"
 #include "engine/runtime/game_runtime.hpp"
+#include "game/startup.hpp"
+#include "host/application.hpp"
 #include "host/main_loop.hpp"
 #include "host/sdl_window.hpp"
 #include "host/stage_input.hpp"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    // Outlives everything below it: the game's pieces may still refer to it when they go.
+    std::optional<host::sdl_window> window;
+    int status = 0;
     try {
-        host::sdl_window window(host::sdl_window::preferred_scale());
         engine::SteadyClock clock;
         engine::GameRuntime runtime(clock, engine::embeddedAssets());
-        // FIXME: until the game's start-up is wired in, every primary press drags the window.
-        runtime.pointer().setSurfacePressListener([&](const engine::PointerEvent& press, bool) {
-            if (press.buttons == engine::PointerEvent::PRIMARY) {
-                window.start_dragging();
-            }
-        });
-        host::stage_input input(runtime.pointer(), runtime.keys());
-        host::main_loop loop(window, input,
-                             {.run_pending = [&] { runtime.runPending(); },
-                              .frame =
-                                  [&] {
-                                      runtime.frame();
-                                      window.present(runtime.renderer().pixels(),
-                                                     runtime.renderer().stride());
-                                  }});
-        loop.run();
+        host::application app(runtime.executor().executor(),
+                              {.arguments = std::vector<std::string>(argv + 1, argv + argc)});
+        // The game half goes before the host services and the runtime it uses.
+        std::unique_ptr<game::Startup> startup;
+        status = app.run(
+            {.create_window = [&]() -> host::window_ops& {
+                 window.emplace(host::sdl_window::preferred_scale());
+                 return *window;
+             },
+             .start_game =
+                 [&](game::Host& services) {
+                     startup = std::make_unique<game::Startup>(runtime.app(), services);
+                     engine::spawn(runtime.executor().executor(), startup->run());
+                 },
+             .run_event_loop =
+                 [&] {
+                     host::stage_input input(runtime.pointer(), runtime.keys());
+                     host::main_loop loop(*window, input,
+                                          {.run_pending = [&] { runtime.runPending(); },
+                                           .frame =
+                                               [&] {
+                                                   runtime.frame();
+                                                   window->present(runtime.renderer().pixels(),
+                                                                   runtime.renderer().stride());
+                                               }});
+                     loop.run();
+                 }});
     } catch (const std::exception& error) {
         std::fprintf(stderr, "error while running the application: %s\n", error.what());
-        return 101;
+        return host::application::FAILURE_STATUS;
     }
+    window.reset();
     SDL_Quit();
-    return 0;
+    return status;
 }

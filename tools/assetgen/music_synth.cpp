@@ -142,39 +142,55 @@ private:
         return bar * bar_ + step * beat_ / 2 + swing;
     }
 
+    // A voice: a fundamental with two overtones, each dying away at its own rate.
+    struct Voice {
+        double attack, decay;
+        double ratio2, level2, decay2;
+        double ratio3, level3, decay3;
+        double release;
+    };
+
+    Voice voice(Timbre timbre) const {
+        constexpr double HELD = 1e9;
+        switch (timbre) {
+            case Timbre::Piano:
+                return {0.004, style_.pianoDecay, 2, 0.3, 0.3, 7, 0.12, 0.05, 0.25};
+            case Timbre::Bass:
+                return {0.01, 1.2, 2, 0.25, HELD, 3, 0.0, HELD, 0.08};
+            case Timbre::Lead:
+                break;
+        }
+        return {0.03, 1.5, 3, 0.11, HELD, 5, 0.04, HELD, 0.25};
+    }
+
     void tone(double start, double length, double note, float level, float pan, Timbre timbre) {
+        const Voice v = voice(timbre);
         const double hz = midiHz(note);
-        const double release = timbre == Timbre::Bass ? 0.08 : 0.25;
-        const auto total = static_cast<size_t>((length + release) * RATE);
+        const auto total = static_cast<size_t>((length + v.release) * RATE);
+        const auto held = static_cast<size_t>(length * RATE);
         const auto first = static_cast<size_t>(start * RATE);
+        // Exponential decays as per-sample factors: one multiplication each instead of exp().
+        const double k1 = std::exp(-1.0 / (v.decay * RATE));
+        const double k2 = std::exp(-1.0 / (v.decay2 * RATE));
+        const double k3 = std::exp(-1.0 / (v.decay3 * RATE));
+        double e1 = 1;
+        double e2 = 1;
+        double e3 = 1;
         double phase = 0;
         for (size_t i = 0; i < total; ++i) {
-            const double t = static_cast<double>(i) / RATE;
+            // The tape's slow wow bends every note together, in whole cycles over the loop.
             const double global = static_cast<double>(first + i) / RATE;
-            const double wow = 1.0 + 0.003 * std::sin(2 * M_PI * wowHz_ * global);
-            phase += hz * wow / RATE;
-            double v = 0;
-            double env = 1;
-            switch (timbre) {
-                case Timbre::Piano:
-                    env = std::min(1.0, t / 0.004) * std::exp(-t / style_.pianoDecay);
-                    v = sine_(phase) + 0.3 * sine_(2 * phase) * std::exp(-t / 0.3) +
-                        0.12 * sine_(7 * phase) * std::exp(-t / 0.05);
-                    break;
-                case Timbre::Bass:
-                    env = std::min(1.0, t / 0.01) * std::exp(-t / 1.2);
-                    v = sine_(phase) + 0.25 * sine_(2 * phase);
-                    break;
-                case Timbre::Lead:
-                    env = std::min(1.0, t / 0.03) * std::exp(-t / 1.5);
-                    v = sine_(phase + 0.004 * sine_(5.5 * t)) + 0.11 * sine_(3 * phase) +
-                        0.04 * sine_(5 * phase);
-                    break;
+            phase += hz * (1.0 + 0.003 * sine_(wowHz_ * global)) / RATE;
+            double env = e1 * std::min(1.0, static_cast<double>(i) / (v.attack * RATE));
+            if (i > held) {
+                env *= std::max(0.0, 1.0 - static_cast<double>(i - held) / (v.release * RATE));
             }
-            if (t > length) {
-                env *= std::max(0.0, 1.0 - (t - length) / release);
-            }
-            const auto f = static_cast<float>(v * env) * level;
+            const double x = sine_(phase) + v.level2 * e2 * sine_(v.ratio2 * phase) +
+                             v.level3 * e3 * sine_(v.ratio3 * phase);
+            e1 *= k1;
+            e2 *= k2;
+            e3 *= k3;
+            const auto f = static_cast<float>(x * env) * level;
             sound_.add(first + i, f * (1 - pan), f * pan, true);
         }
     }

@@ -159,7 +159,7 @@ void Blur::convolveRow(const std::uint16_t* src, std::uint16_t* dst, int count, 
 
 void Blur::apply(std::uint8_t* pixels, int width, int height, int stride,
                  const BlurFilter& filter) {
-    if (width <= 0 || height <= 0) {
+    if (width <= 0 || height <= 0 || !std::isfinite(filter.strength)) {
         return;
     }
     buildKernel(filter);

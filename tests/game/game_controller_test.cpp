@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -26,6 +27,22 @@ namespace {
 using nlohmann::json;
 constexpr double FRAME_MS = 1000.0 / 60;
 constexpr double SLOW_FRAME_MS = 100;
+
+// A mini-game that only reports whether it is open.
+class FakeMiniGame : public MiniGame {
+public:
+    void enter(std::function<void()> onExit) override {
+        exitButton = std::move(onExit);
+        open = true;
+    }
+    void exit() override { open = false; }
+    void update(double) override { ++updates; }
+    bool isActive() const override { return open; }
+
+    std::function<void()> exitButton;
+    bool open = false;
+    int updates = 0;
+};
 
 // The controller on virtual time with the real heroine, a store kept in memory and the
 // collaborators a test needs as fakes.
@@ -540,6 +557,30 @@ TEST_F(GameControllerTest, StatesReachTheFollowersInTheirFixedOrder) {
                                              "powerLines SHOP_SCENE", "bokehLights SHOP_SCENE",
                                              "sound SHOP_SCENE", "buttons SHOP_SCENE", "close",
                                              "soundButton", "settings", "status"}));
+}
+
+TEST_F(GameControllerTest, TheMiniGameRunsOverTheChargingRoom) {
+    start({{"stamina", 10}});
+    auto miniGame = std::make_unique<FakeMiniGame>();
+    FakeMiniGame* tetris = miniGame.get();
+    GameParts parts;
+    parts.tetrisScene = std::move(miniGame);
+    controller->adoptParts(std::move(parts));
+    controller->enterRoom();
+    controller->enterTetris();
+    ASSERT_TRUE(tetris->isActive());
+    activity(true);
+    activity(false);
+    run(9000, SLOW_FRAME_MS);
+    EXPECT_EQ(state(), GameState::ROOM_SCENE);
+    EXPECT_NEAR(controller->stamina(), 11, 0.02);
+    EXPECT_GT(tetris->updates, 0);
+    tetris->exitButton();
+    EXPECT_FALSE(tetris->isActive());
+    EXPECT_EQ(state(), GameState::ROOM_SCENE);
+    const int updates = tetris->updates;
+    run(1000);
+    EXPECT_EQ(tetris->updates, updates);
 }
 
 }  // namespace

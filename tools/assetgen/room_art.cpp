@@ -145,13 +145,14 @@ Canvas RoomArt::background() {
     Canvas c(W, 193, Canvas::Kind::Opaque);
     Rng rng(601);
     SceneKit::gradient(c, 0, 0, W, 110, Color::hex(0x0A0A22), Color::hex(0x3A1A5A));
+    c.fillRect(0, 110, W, 83, Color::hex(0x3A1A5A));
     c.fillEllipse(160, 48, 7, 7, Color::hex(0xE8E0FF));
     c.lightPool(160, 48, 22, 22, Color::hex(0x8080C0), 0.3);
-    for (int x = 40; x < 200; x += 16) {
+    for (int x = 0; x < W; x += 16) {
         const int top = 64 + rng.below(30);
         SceneKit::building(c, rng, x, top, 16, 193 - top, Color::hex(0x1A1634), 0.35);
     }
-    for (int x = 30; x < 210; x += 26) {
+    for (int x = -10; x < W; x += 26) {
         const int top = 84 + rng.below(24);
         SceneKit::building(c, rng, x, top, 24, 193 - top, Color::hex(0x120E26), 0.3);
     }

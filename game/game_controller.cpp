@@ -50,7 +50,10 @@ engine::Task<void> GameController::init(GameOptions options) {
     static_cast<void>(options);
     // FIXME: then the dialogue box, the battle (with the heroine and the sound manager), the
     // room, the shop, the mini-game, the scene buttons (`enterRoom`, `enterShop`), the close
-    // button, the sound button, the settings icon and the status display, each as it lands.
+    // button, the sound button, the settings icon and the status display (shown `money` and
+    // the battery), each as it lands; then the status display handed to the shop and the room,
+    // the room's callbacks (a power cell replaces `staminaLevel`, the PC calls `enterTetris`)
+    // and the sound manager's volume callback to the room.
 
     std::weak_ptr<bool> living = alive;
     auto subscribed = host.listen("activity-changed", [this, living](const HostEvent& event) {

@@ -122,6 +122,19 @@ void BM_FrameWithoutBokeh(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithoutBokeh)->Unit(benchmark::kMicrosecond);
 
+// Blurs a fresh copy of `source` per iteration; the copy (a few microseconds) is timed too,
+// since pausing the timer costs more than it.
+void runBlur(benchmark::State& state, const std::vector<std::uint8_t>& source, int width,
+             int height, const BlurFilter& filter) {
+    Blur blur;
+    std::vector<std::uint8_t> pixels(source.size());
+    for (auto _ : state) {
+        std::copy(source.begin(), source.end(), pixels.begin());
+        blur.apply(pixels.data(), width, height, width * 4, filter);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
 // The blur alone on the bokeh region: the lights' bounds on screen (the whole screen here)
 // grown by 30 px on each side.
 void BM_BokehBlur(benchmark::State& state) {
@@ -139,15 +152,7 @@ void BM_BokehBlur(benchmark::State& state) {
         std::copy_n(renderer.pixels() + y * renderer.stride(), Renderer::WIDTH * 4,
                     source.data() + (std::size_t(y + margin) * width + margin) * 4);
     }
-    Blur blur;
-    std::vector<std::uint8_t> pixels;
-    for (auto _ : state) {
-        state.PauseTiming();
-        pixels = source;
-        state.ResumeTiming();
-        blur.apply(pixels.data(), width, height, width * 4, BlurFilter{15, 3});
-        benchmark::DoNotOptimize(pixels.data());
-    }
+    runBlur(state, source, width, height, BlurFilter{15, 3});
 }
 BENCHMARK(BM_BokehBlur)->Unit(benchmark::kMicrosecond);
 
@@ -161,15 +166,7 @@ void BM_PowerLineBlur(benchmark::State& state) {
             source[(std::size_t(y) * width + x) * 4 + 3] = 153;
         }
     }
-    Blur blur;
-    std::vector<std::uint8_t> pixels;
-    for (auto _ : state) {
-        state.PauseTiming();
-        pixels = source;
-        state.ResumeTiming();
-        blur.apply(pixels.data(), width, height, width * 4, BlurFilter{3, 2});
-        benchmark::DoNotOptimize(pixels.data());
-    }
+    runBlur(state, source, width, height, BlurFilter{3, 2});
 }
 BENCHMARK(BM_PowerLineBlur)->Unit(benchmark::kMicrosecond);
 

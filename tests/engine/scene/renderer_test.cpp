@@ -62,6 +62,37 @@ TEST(RendererTest, AGroupIsNotCompositedAsOnePicture) {
     EXPECT_NEAR(rgbAt(renderer, 15, 5).r, 191, 1);
 }
 
+TEST(RendererTest, LaterChildrenAreDrawnOverEarlierOnes) {
+    Stage stage;
+    auto* red = stage.emplaceChild<Shape>();
+    red->rect(0, 0, 10, 10).fill(0xFF0000);
+    stage.emplaceChild<Shape>()->rect(5, 0, 10, 10).fill(0x0000FF);
+    Renderer renderer;
+    renderer.render(stage);
+    EXPECT_EQ(rgbAt(renderer, 7, 5).b, 255);
+    red->bringToFront();
+    renderer.render(stage);
+    EXPECT_EQ(rgbAt(renderer, 7, 5).r, 255);
+    EXPECT_EQ(rgbAt(renderer, 7, 5).b, 0);
+}
+
+TEST(RendererTest, BlurInsideABlurredGroupIsDrawnToo) {
+    Stage stage;
+    auto* outer = stage.emplaceChild<Container>();
+    outer->setBlur(BlurFilter{3, 2});
+    outer->emplaceChild<Shape>()->rect(20, 20, 10, 10).fill(0xFF0000);
+    auto* inner = outer->emplaceChild<Container>();
+    inner->setBlur(BlurFilter{3, 2});
+    inner->setPosition(100, 0);
+    inner->emplaceChild<Shape>()->rect(20, 20, 10, 10).fill(0x0000FF);
+    Renderer renderer;
+    renderer.render(stage);
+    EXPECT_GT(rgbAt(renderer, 25, 25).r, 100);
+    EXPECT_GT(rgbAt(renderer, 125, 25).b, 100);
+    EXPECT_GT(rgbAt(renderer, 125, 17).b, 0);  // spread beyond the square
+    EXPECT_EQ(rgbAt(renderer, 125, 25).r, 0);
+}
+
 TEST(RendererTest, HiddenNodeHidesEverythingUnderIt) {
     Stage stage;
     auto* group = stage.emplaceChild<Container>();

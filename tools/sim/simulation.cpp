@@ -1,0 +1,178 @@
+#include "tools/sim/simulation.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/embedded_assets.hpp"
+#include "engine/scene/pointer_event.hpp"
+#include "game/game_controller.hpp"
+#include "game/save_data_manager.hpp"
+#include "host/app_paths.hpp"
+#include "host/services.hpp"
+
+namespace sim {
+
+namespace {
+
+// A callback that queues a zero-delay timer of its own every time would otherwise keep the
+// runner at one instant for ever; the window's loop would move on to its next frame.
+constexpr int MAX_PENDING_ROUNDS = 10000;
+
+// Slack for frame times summed in floating point.
+constexpr double TIME_EPSILON_MS = 1e-6;
+
+}  // namespace
+
+Simulation::Simulation(const Options& options, std::ostream& out)
+    : events(out, clock),
+      runtime(clock, engine::embeddedAssets(), options.seed),
+      hub(runtime.executor().executor()),
+      stores(options.dataDir / host::BUNDLE_IDENTIFIER, scheduler,
+             [this](const std::string& event, const nlohmann::json& change) {
+                 events.write("store", {{"key", change["key"]}, {"value", change["value"]}});
+                 hub.emit(event, change);
+             }),
+      // The host's main thread and its pool are both the game thread here.
+      dispatcher(runtime.executor().executor(), runtime.executor().executor()),
+      gameHost(runtime.executor().executor(), dispatcher, hub, events),
+      startup(runtime.app(), gameHost) {
+    registerServices();
+    startup.onControllerCreated([this](game::GameController& controller) { observe(controller); });
+    engine::spawn(runtime.executor().executor(), startup.run());
+    runPending();
+}
+
+Simulation::~Simulation() = default;
+
+void Simulation::registerServices() {
+    host::service_parts parts{
+        .stores = stores,
+        .window = [this]() -> host::window_ops& { return window; },
+        // A question is answered with its cancel button: the runner never accepts an offer.
+        .ask =
+            [this](const nlohmann::json& args) {
+                events.write("host", {{"call", "ask"}, {"args", args}});
+                return false;
+            },
+        .message =
+            [this](const nlohmann::json& args) {
+                events.write("host", {{"call", "message"}, {"args", args}});
+            },
+        .restart =
+            [this] {
+                events.write("host", {{"call", "restart"}});
+                close();
+            },
+        .register_updater = {}};
+    host::register_services(dispatcher, parts);
+    dispatcher.grant(host::granted_operations());
+}
+
+void Simulation::observe(game::GameController& controller) {
+    controller.setOnStateChange([this](game::GameState state) {
+        events.write("state", {{"state", game::toString(state)}});
+    });
+}
+
+void Simulation::runPending() {
+    for (int round = 0; round < MAX_PENDING_ROUNDS && !ended(); ++round) {
+        const double now = clock.nowMs();
+        monitor.advanceTo(now);
+        std::size_t ran = runtime.executor().poll();
+        engine::Timers& timers = runtime.app().timers;
+        if (const auto due = timers.nextDueMs(); due && *due <= now) {
+            timers.runDue();
+            ++ran;
+        }
+        ran += scheduler.runDue();
+        if (ran == 0) {
+            break;
+        }
+    }
+}
+
+void Simulation::frameAt(double ms) {
+    clock.set(ms);
+    runPending();
+    if (ended()) {
+        return;
+    }
+    runtime.app().ticker.tick();
+    runtime.pointer().refresh();
+    runPending();
+}
+
+void Simulation::wait(double ms) {
+    const double target = clock.nowMs() + ms;
+    for (;;) {
+        const double frameMs = gridOriginMs + double(nextFrame) * FRAME_MS;
+        if (ended() || frameMs > target + TIME_EPSILON_MS) {
+            break;
+        }
+        frameAt(frameMs);
+        ++nextFrame;
+    }
+    if (clock.nowMs() < target) {
+        clock.set(target);
+        runPending();
+    }
+}
+
+void Simulation::tick(double delta) {
+    frameAt(clock.nowMs() + delta / engine::FrameClock::FRAMES_PER_MS);
+    gridOriginMs = clock.nowMs();
+    nextFrame = 1;
+}
+
+void Simulation::activity(bool active) {
+    monitor.set(active, clock.nowMs());
+    runPending();
+}
+
+void Simulation::press(double x, double y, unsigned buttons) {
+    runtime.pointer().pointerDown({x, y, buttons});
+    runPending();
+}
+
+void Simulation::move(double x, double y) {
+    runtime.pointer().pointerMove(x, y);
+    runPending();
+}
+
+void Simulation::key(std::string_view name) {
+    // Scripts spell the space bar out; the game knows it by its character.
+    runtime.keys().keyDown(name == "Space" ? " " : name);
+    runPending();
+}
+
+bool Simulation::shot(const std::string& path) {
+    runtime.renderer().render(runtime.app().stage);
+    return runtime.renderer().writePng(path);
+}
+
+void Simulation::snapshot() {
+    nlohmann::json fields = {{"state", nullptr},
+                             {"stamina", nullptr},
+                             {"currency", nullptr},
+                             // FIXME: read from the status display once it exists; until then
+                             // nothing shows a battery or a balance.
+                             {"battery", nullptr},
+                             {"shownCurrency", nullptr}};
+    if (const game::GameController* controller = startup.controller()) {
+        fields["state"] = game::toString(controller->state());
+        fields["stamina"] = controller->stamina();
+        fields["currency"] = controller->currency();
+    } else if (game::SaveDataManager* saved = startup.saveData()) {
+        fields["stamina"] = saved->getData().stamina;
+        fields["currency"] = saved->getData().currency;
+    }
+    events.write("snapshot", fields);
+}
+
+void Simulation::close() {
+    if (!hasEnded) {
+        hasEnded = true;
+        stores.save_all();
+    }
+}
+
+}  // namespace sim

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "engine/clock/virtual_clock.hpp"
+#include "engine/runtime/game_runtime.hpp"
+#include "game/startup.hpp"
+#include "host/command_dispatcher.hpp"
+#include "host/event_hub.hpp"
+#include "host/store_registry.hpp"
+#include "tools/sim/event_log.hpp"
+#include "tools/sim/logging_service_host.hpp"
+#include "tools/sim/scripted_activity.hpp"
+#include "tools/sim/scripted_window.hpp"
+#include "tools/sim/virtual_scheduler.hpp"
+
+namespace sim {
+
+// The real game half — start-up, title, controller, packed content — and the real host
+// services with the store on disk, on the offscreen surface and a virtual clock, driven step
+// by step. The window, the dialogs, process control and keyboard activity are scripted and
+// logged. Everything runs on one thread, the host's work included, so a run replays exactly. Frames
+// fall on a 60 Hz grid of virtual time; between them the host's results, events and due timers run,
+// as in the window's loop. Nothing is drawn unless a picture is asked for.
+class Simulation {
+public:
+    struct Options {
+        std::optional<std::uint64_t> seed;
+        // Stands for the per-user application-data folder.
+        std::filesystem::path dataDir;
+    };
+
+    Simulation(const Options& options, std::ostream& out);
+    ~Simulation();
+
+    // Lets `ms` of virtual time pass, with a frame at every 60 Hz step.
+    void wait(double ms);
+    // One frame `delta` 60 Hz frames after the previous one.
+    void tick(double delta);
+    void activity(bool active);
+    void press(double x, double y, unsigned buttons);
+    void move(double x, double y);
+    void key(std::string_view name);
+    // Writes the current frame as PNG; false when the file cannot be written.
+    bool shot(const std::string& path);
+    // Logs the state of play.
+    void snapshot();
+    // The window is closed: the store writes its files, as on the way out of the application.
+    void close();
+
+    // True once the game closed the window or restarted, or `close` ran.
+    bool ended() const { return hasEnded || window.closed(); }
+
+    static constexpr double FRAME_MS = 1000.0 / 60;
+
+private:
+    // Runs host results, event deliveries, due timers, store writes and activity polls until
+    // none is left at the current time.
+    void runPending();
+    void frameAt(double ms);
+    void observe(game::GameController& controller);
+    void registerServices();
+
+    engine::VirtualClock clock;
+    EventLog events;
+    engine::GameRuntime runtime;
+    VirtualScheduler scheduler{clock};
+    host::event_hub hub;
+    host::store_registry stores;
+    ScriptedWindow window{events};
+    host::command_dispatcher dispatcher;
+    LoggingServiceHost gameHost;
+    ScriptedActivity monitor{hub};
+    game::Startup startup;
+    // Frames fall at gridOriginMs + n × FRAME_MS; `tick` starts a new grid.
+    double gridOriginMs = 0;
+    std::int64_t nextFrame = 1;
+    bool hasEnded = false;
+};
+
+}  // namespace sim

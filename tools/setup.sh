@@ -11,7 +11,7 @@ packages=(
     libasio-dev nlohmann-json3-dev libbrotli-dev brotli
     libx11-dev libxi-dev
     libcurl4-openssl-dev libsodium-dev minisign libarchive-dev libplist-dev
-    libhowardhinnant-date-dev libmp3lame-dev
+    libhowardhinnant-date-dev libmp3lame-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb openbox xdotool x11-utils wmctrl imagemagick valgrind
 )

@@ -110,6 +110,16 @@ TEST_F(SimulationTest, ARepeatedFalseDoesNotRestartTheIdleTimer) {
     EXPECT_EQ(states(events), (std::vector<std::string>{"ACTIVE", "IDLE", "IDLE_SCENE"}));
 }
 
+TEST_F(SimulationTest, ALateListenerHearsTheActivityWhenTheMonitorRepeatsIt) {
+    // Announced at 0 while the title is shown; repeated every twentieth poll, which is at most
+    // two seconds later while active.
+    const auto events = run("activity true\nwait 500\n" + std::string(START) + "wait 2000\n");
+    const auto changes = only(events, "state");
+    ASSERT_EQ(states(events), std::vector<std::string>{"ACTIVE"});
+    EXPECT_GT(changes[0]["t"], 500);
+    EXPECT_LE(changes[0]["t"], 2000);
+}
+
 TEST_F(SimulationTest, APressOnStartsEmptyMiddleDragsTheWindowInsteadOfStarting) {
     const auto events = run("press 85 157\nwait 100\nstate\n");
     const auto calls = only(events, "host");

@@ -209,9 +209,7 @@ TEST_F(SimulationTest, ScriptErrorsNameTheirLine) {
 
 // The program itself: arguments, a script file, the data folder and the exit status.
 TEST_F(SimulationTest, CommandLineRunsAScriptFileAgainstTheDataFolder) {
-    const char* build = std::getenv("KORVAN_BUILD_DIR");
-    ASSERT_NE(build, nullptr);
-    const std::string program = std::string(build) + "/korvan-sim";
+    const std::string program = KORVAN_SIM_PROGRAM;
     std::filesystem::create_directories(dataDir);
     const auto script = dataDir / "script.txt";
     std::ofstream(script) << "press 120 157  # START\nactivity true\nwait 50\nclose\n";

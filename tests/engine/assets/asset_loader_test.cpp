@@ -97,11 +97,13 @@ TEST_F(AssetLoaderTest, AsynchronousLoadsCompleteOnlyWhenTheExecutorRuns) {
     GameExecutor game;
     std::shared_ptr<const Image> image;
     bool done = false;
-    spawn(game.executor(), [&]() -> Task<void> {
+    // The coroutine refers to the lambda's captures, so the lambda must outlive it.
+    auto load = [&]() -> Task<void> {
         image = (co_await loader_->loadImage("./assets/strip.png")).image;
         const auto json = co_await loader_->fetchJson("./assets/tags.json");
         done = json.has_value();
-    }());
+    };
+    spawn(game.executor(), load());
     EXPECT_FALSE(done);
     for (int i = 0; i < 10 && !done; ++i) {
         game.poll();

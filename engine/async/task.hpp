@@ -26,4 +26,10 @@ using TaskErrorHandler = std::function<void(std::exception_ptr)>;
 // `onError`; without one it is dropped, because a detached task has no one to report to.
 void spawn(const Executor& executor, Task<void> task, TaskErrorHandler onError = {});
 
+// Starts the task that `makeTask` returns and keeps `makeTask` alive until the task ends. Use
+// this for lambda coroutines: their captures live in the lambda object, which a plain
+// `spawn(executor, lambda())` would destroy while the task still runs.
+void spawn(const Executor& executor, std::function<Task<void>()> makeTask,
+           TaskErrorHandler onError = {});
+
 }  // namespace engine

@@ -40,7 +40,7 @@ struct SaveDataManagerTest : ::testing::Test {
     SaveData initialise() {
         std::optional<SaveData> loaded;
         engine::spawn(game.executor(),
-                      [&]() -> engine::Task<void> { loaded = co_await manager.init(); }());
+                      [&]() -> engine::Task<void> { loaded = co_await manager.init(); });
         game.poll();
         EXPECT_TRUE(loaded.has_value());
         return loaded.value_or(SaveData{});
@@ -168,7 +168,7 @@ TEST_F(SaveDataManagerTest, AwaitingASetterCompletesOnceTheStoreTookTheValue) {
     engine::spawn(game.executor(), [&]() -> engine::Task<void> {
         co_await manager.setCurrency(5);
         done = true;
-    }());
+    });
     game.poll();
     EXPECT_TRUE(done);
     EXPECT_EQ(cache["currency"], 5);
@@ -216,7 +216,7 @@ TEST_F(SaveDataManagerTest, ASetterBeforeInitFailsWithoutAWrite) {
         } catch (const std::exception& e) {
             error = e.what();
         }
-    }());
+    });
     game.poll();
     EXPECT_TRUE(error.has_value());
     EXPECT_EQ(manager.getData().currency, 3);

@@ -90,6 +90,26 @@ TEST_F(ApplicationTest, RestartWritesTheStoresFirstThenStartsAgainWithTheSameArg
     EXPECT_EQ(json::parse(read_text(save_file()))["currency"], 40);
 }
 
+TEST(ApplicationRestartTest, AProgramThatCannotStartIsLoggedAndTheProcessStillEndsNormally) {
+    engine::GameExecutor game;
+    temp_folder folder;
+    closable_window window;
+    application app(game.executor(), {{},
+                                      folder.path(),
+                                      [] { return std::make_unique<unavailable_key_age_source>(); },
+                                      [](const std::vector<std::string>&) {
+                                          throw std::runtime_error("no such program");
+                                      }});
+    ::testing::internal::CaptureStderr();
+    const int status =
+        app.run({[&]() -> window_ops& { return window; },
+                 [&](game::Host& host) { engine::spawn(game.executor(), host.restart()); },
+                 [&] { EXPECT_TRUE(engine::pollUntil(game, [&] { return window.closed; })); }});
+    EXPECT_EQ(status, 0);
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+                ::testing::HasSubstr("failed to restart app: no such program"));
+}
+
 TEST_F(ApplicationTest, TheGameIsHeldToTheGrants) {
     std::string refusal;
     run([&refusal](game::Host& host) -> engine::Task<void> {

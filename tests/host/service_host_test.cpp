@@ -62,7 +62,7 @@ struct ServiceHostTest : ::testing::Test {
         engine::spawn(game.executor(), [&]() -> engine::Task<void> {
             co_await body();
             done = true;
-        }());
+        });
         ASSERT_TRUE(engine::pollUntil(game, [&] { return done; }));
     }
 };
@@ -151,7 +151,7 @@ TEST_F(ServiceHostTest, RestartIsCarriedOutAndNeverReturnsToTheGame) {
     engine::spawn(game.executor(), [&]() -> engine::Task<void> {
         co_await host.restart();
         returned = true;
-    }());
+    });
     ASSERT_TRUE(engine::pollUntil(game, [&] { return restarts == 1; }));
     game.poll();
     EXPECT_FALSE(returned);

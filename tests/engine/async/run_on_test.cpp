@@ -30,7 +30,7 @@ TEST_F(RunOnTest, WorkRunsOnThePoolAndTheTaskResumesOnTheGameThread) {
             return 42;
         });
         resumedOn = std::this_thread::get_id();
-    }());
+    });
     ASSERT_TRUE(pollUntil(game, [&] { return resumedOn.has_value(); }));
     EXPECT_EQ(result, 42);
     EXPECT_NE(*workThread, gameThread);
@@ -47,7 +47,7 @@ TEST_F(RunOnTest, AnExceptionFromTheWorkReachesTheAwaiterOnTheGameThread) {
             caught = error.what();
             caughtOn = std::this_thread::get_id();
         }
-    }());
+    });
     ASSERT_TRUE(pollUntil(game, [&] { return caughtOn.has_value(); }));
     EXPECT_EQ(caught, "disk full");
     EXPECT_EQ(*caughtOn, gameThread);
@@ -57,14 +57,29 @@ TEST_F(RunOnTest, ATaskCanBeRunOnThePoolToo) {
     std::optional<std::thread::id> bodyThread;
     bool finished = false;
     spawn(game.executor(), [&]() -> Task<void> {
-        co_await runOn(pool.executor(), [&]() -> Task<void> {
+        auto body = [&]() -> Task<void> {
             bodyThread = std::this_thread::get_id();
             co_return;
-        }());
+        };
+        co_await runOn(pool.executor(), body());
         finished = true;
-    }());
+    });
     ASSERT_TRUE(pollUntil(game, [&] { return finished; }));
     EXPECT_NE(*bodyThread, gameThread);
+}
+
+TEST_F(RunOnTest, ASpawnedLambdaKeepsItsCapturesUntilItEnds) {
+    std::vector<int> seen;
+    {
+        const std::vector<int> values{1, 2, 3};
+        // Captured by value: the copy lives in the lambda, which must outlive this scope.
+        spawn(game.executor(), [this, values, &seen]() -> Task<void> {
+            co_await runOn(pool.executor(), [] { return 0; });
+            seen = values;
+        });
+    }
+    ASSERT_TRUE(pollUntil(game, [&] { return !seen.empty(); }));
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(RunOnTest, SpawnReportsAnEscapedExceptionToItsHandler) {

@@ -31,7 +31,7 @@ TEST(StartTest, AwaitingAfterCompletionYieldsTheResult) {
     game.poll();
     ASSERT_EQ(calls, 1);
     std::optional<int> result;
-    spawn(game.executor(), [&]() -> Task<void> { result = co_await std::move(started); }());
+    spawn(game.executor(), [&]() -> Task<void> { result = co_await std::move(started); });
     game.poll();
     EXPECT_EQ(result, 10);
     EXPECT_EQ(calls, 1) << "awaiting must not run the task again";
@@ -48,7 +48,7 @@ TEST(StartTest, AwaitingBeforeCompletionWaitsForTheResult) {
     };
     auto started = start(game.executor(), slow());
     std::optional<int> result;
-    spawn(game.executor(), [&]() -> Task<void> { result = co_await std::move(started); }());
+    spawn(game.executor(), [&]() -> Task<void> { result = co_await std::move(started); });
     game.poll();
     EXPECT_FALSE(result.has_value());
     gate.cancel();
@@ -58,10 +58,11 @@ TEST(StartTest, AwaitingBeforeCompletionWaitsForTheResult) {
 
 TEST(StartTest, AFailureIsRethrownToTheAwaiter) {
     GameExecutor game;
-    auto started = start(game.executor(), []() -> Task<void> {
+    auto refuse = []() -> Task<void> {
         throw std::runtime_error("refused");
         co_return;
-    }());
+    };
+    auto started = start(game.executor(), refuse());
     std::optional<std::string> caught;
     spawn(game.executor(), [&]() -> Task<void> {
         try {
@@ -69,7 +70,7 @@ TEST(StartTest, AFailureIsRethrownToTheAwaiter) {
         } catch (const std::runtime_error& error) {
             caught = error.what();
         }
-    }());
+    });
     game.poll();
     EXPECT_EQ(caught, "refused");
 }

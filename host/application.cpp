@@ -73,7 +73,7 @@ int application::run(const hooks& window_hooks) {
 
 void application::register_all_services() {
     stores = std::make_unique<store_registry>(
-        config.data_dir.value_or(app_data_dir()), timers,
+        config.data_dir ? *config.data_dir : app_data_dir(), timers,
         [this](const std::string& event, const nlohmann::json& payload) {
             events.emit(event, payload);
         });

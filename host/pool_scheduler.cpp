@@ -1,6 +1,7 @@
 #include "host/pool_scheduler.hpp"
 
 #include <asio/steady_timer.hpp>
+#include <utility>
 
 namespace host {
 

@@ -1,5 +1,6 @@
 #include "host/store_registry.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "host/logger.hpp"

@@ -209,7 +209,9 @@ TEST_F(SimulationTest, ScriptErrorsNameTheirLine) {
 
 // The program itself: arguments, a script file, the data folder and the exit status.
 TEST_F(SimulationTest, CommandLineRunsAScriptFileAgainstTheDataFolder) {
-    const std::string program = KORVAN_SIM_PROGRAM;
+    // Fontconfig's own leak at exit would fail a sanitized child; the in-process cases above
+    // cover the same code with that leak suppressed.
+    const std::string program = std::string("ASAN_OPTIONS=detect_leaks=0 ") + KORVAN_SIM_PROGRAM;
     std::filesystem::create_directories(dataDir);
     const auto script = dataDir / "script.txt";
     std::ofstream(script) << "press 120 157  # START\nactivity true\nwait 50\nclose\n";

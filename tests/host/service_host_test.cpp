@@ -67,6 +67,28 @@ struct ServiceHostTest : ::testing::Test {
     }
 };
 
+TEST(ServiceRegistrationTest, ServicesAreRegisteredStoreFirstThenUpdaterDialogsAndProcess) {
+    engine::GameExecutor game;
+    engine::HostPool pool{1};
+    temp_folder folder;
+    virtual_scheduler clock;
+    store_registry stores{folder.path(), clock, {}};
+    command_dispatcher dispatcher{game.executor(), pool.executor()};
+    register_services(dispatcher, {stores, {}, {}, {}, {}, [](command_dispatcher& updater) {
+                                       updater.add("updater", "check",
+                                                   command_dispatcher::runs_on::pool,
+                                                   [](const json&) { return json(); });
+                                   }});
+    std::vector<std::string> services;
+    for (const auto& [service, operation] : dispatcher.registered()) {
+        if (services.empty() || services.back() != service) {
+            services.push_back(service);
+        }
+    }
+    EXPECT_EQ(services,
+              (std::vector<std::string>{"store", "updater", "dialog", "process", "window"}));
+}
+
 TEST_F(ServiceHostTest, TheStoreRoundTripsThroughTheGrantedOperations) {
     std::optional<game::StoreEntry> entry;
     std::optional<std::thread::id> resumed_on;

@@ -92,7 +92,8 @@ while :; do
     i=$((i + 1))
     if [ -z "$end" ] && [ -s "$work/typing_end" ]; then end=$(cat "$work/typing_end"); fi
     if [ -n "$end" ] && awk -v t="$t" -v e="$end" 'BEGIN { exit !(t > e + 4) }'; then break; fi
-    [ "$i" -lt 400 ] || fail "typing never ended"
+    awk -v t="$t" -v s="$typing_start" 'BEGIN { exit !(t > s + 20) }' && fail "typing never ended"
+    sleep 0.02
 done
 wait "$typing" || fail "xdotool type failed"
 

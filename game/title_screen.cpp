@@ -40,11 +40,6 @@ engine::TextStyle pixelText(double size) {
     return {.fontFamily = PIXEL_FONT, .fontSize = size, .fill = RED};
 }
 
-// Ends a detached host request quietly; the host logs its own failures.
-void sendAndForget(Host& host, engine::Task<void> request) {
-    engine::spawn(host.executor(), std::move(request));
-}
-
 }  // namespace
 
 TitleScreen::TitleScreen(engine::App& gameApp, Host& gameHost, bool soundChecked)
@@ -95,7 +90,10 @@ void TitleScreen::createCloseButton() {
     button->emplaceChild<engine::Text>("X", pixelText(10));
     button->setOnPointerDown([this](const engine::PointerEvent& event) {
         if (primaryOnly(event)) {
-            sendAndForget(host, host.close());
+            // The host, not the title, hears of a failure: the title may be gone by then.
+            engine::spawn(host.executor(), host.close(), [&gameHost = host](std::exception_ptr) {
+                gameHost.log("the window could not be closed");
+            });
         }
     });
 }

@@ -1,7 +1,5 @@
-include(GoogleTest)
-
 # korvan_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...])
-# One GoogleTest executable; its cases are discovered when CTest runs, not at build time.
+# One GoogleTest executable, run by CTest as one test; a failure prints the failing cases.
 function(korvan_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -11,9 +9,8 @@ function(korvan_add_test name)
     if(ARG_LABELS)
         set(labels ${ARG_LABELS})
     endif()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-        PROPERTIES LABELS "${labels}"
-        ENVIRONMENT "KORVAN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-        ENVIRONMENT_MODIFICATION "KORVAN_BUILD_DIR=set:${CMAKE_BINARY_DIR}")
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES
+        LABELS "${labels}"
+        ENVIRONMENT "KORVAN_SOURCE_DIR=${CMAKE_SOURCE_DIR};KORVAN_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()

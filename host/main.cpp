@@ -27,29 +27,31 @@ int main(int argc, char** argv) {
                               {.arguments = std::vector<std::string>(argv + 1, argv + argc)});
         // The game half goes before the host services and the runtime it uses.
         std::unique_ptr<game::Startup> startup;
-        status = app.run(
-            {.create_window = [&]() -> host::window_ops& {
-                 window.emplace(host::sdl_window::preferred_scale());
-                 return *window;
-             },
-             .start_game =
-                 [&](game::Host& services) {
-                     startup = std::make_unique<game::Startup>(runtime.app(), services);
-                     engine::spawn(runtime.executor().executor(), startup->run());
-                 },
-             .run_event_loop =
-                 [&] {
-                     host::stage_input input(runtime.pointer(), runtime.keys());
-                     host::main_loop loop(*window, input,
-                                          {.run_pending = [&] { runtime.runPending(); },
-                                           .frame =
-                                               [&] {
-                                                   runtime.frame();
-                                                   window->present(runtime.renderer().pixels(),
-                                                                   runtime.renderer().stride());
-                                               }});
-                     loop.run();
-                 }});
+        status = app.run({.create_window = [&]() -> host::window_ops& {
+                              window.emplace(host::sdl_window::preferred_scale());
+                              return *window;
+                          },
+                          .start_game =
+                              [&](game::Host& services) {
+                                  startup =
+                                      std::make_unique<game::Startup>(runtime.app(), services);
+                                  engine::spawn(runtime.executor().executor(), startup->run());
+                              },
+                          .run_event_loop =
+                              [&] {
+                                  host::stage_input input(runtime.pointer(), runtime.keys());
+                                  host::main_loop loop(
+                                      *window, input,
+                                      {.run_pending = [&] { runtime.runPending(); },
+                                       .frame =
+                                           [&] {
+                                               runtime.frame();
+                                               window->present(runtime.renderer().pixels(),
+                                                               runtime.renderer().stride());
+                                               window->show_hand_cursor(input.wants_hand_cursor());
+                                           }});
+                                  loop.run();
+                              }});
     } catch (const std::exception& error) {
         std::fprintf(stderr, "error while running the application: %s\n", error.what());
         return host::application::FAILURE_STATUS;

@@ -16,17 +16,27 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-unsigned buttons_held() {
+// The game's bit for an SDL button: primary 1, secondary 2, auxiliary 4.
+unsigned button_bit(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT:
+            return input_sink::primary_button;
+        case SDL_BUTTON_RIGHT:
+            return input_sink::secondary_button;
+        case SDL_BUTTON_MIDDLE:
+            return input_sink::auxiliary_button;
+        default:
+            return 0;
+    }
+}
+
+unsigned buttons_down_now() {
     const Uint32 state = SDL_GetMouseState(nullptr, nullptr);
     unsigned buttons = 0;
-    if (state & SDL_BUTTON_LMASK) {
-        buttons |= input_sink::primary_button;
-    }
-    if (state & SDL_BUTTON_RMASK) {
-        buttons |= input_sink::secondary_button;
-    }
-    if (state & SDL_BUTTON_MMASK) {
-        buttons |= input_sink::auxiliary_button;
+    for (Uint8 button : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE}) {
+        if (state & SDL_BUTTON(button)) {
+            buttons |= button_bit(button);
+        }
     }
     return buttons;
 }
@@ -56,8 +66,16 @@ bool main_loop::handle(const void* raw) {
                 return false;
             }
             break;
+        // The pressed button always counts: by the time a quick click's press is handled, the
+        // mouse state may already say it is up again. Another button counts when both its own
+        // events and the mouse state say it is down (a drag's release goes to the window
+        // manager, not to us).
         case SDL_MOUSEBUTTONDOWN:
-            input_.pointer_down(event.button.x / scale, event.button.y / scale, buttons_held());
+            buttons_held_ = (buttons_held_ & buttons_down_now()) | button_bit(event.button.button);
+            input_.pointer_down(event.button.x / scale, event.button.y / scale, buttons_held_);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            buttons_held_ &= ~button_bit(event.button.button);
             break;
         case SDL_MOUSEMOTION:
             input_.pointer_move(event.motion.x / scale, event.motion.y / scale);

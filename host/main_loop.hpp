@@ -33,6 +33,7 @@ private:
     input_sink& input_;
     hooks hooks_;
     bool running_ = true;
+    unsigned buttons_held_ = 0;
 };
 
 }  // namespace host

@@ -24,6 +24,8 @@ void GameRuntime::runPending() {
 
 void GameRuntime::frame() {
     ticker_.tick();
+    // The stage may have changed under a pointer that did not move.
+    pointer_.refresh();
     renderer_.render(stage_);
 }
 

@@ -39,7 +39,7 @@ public:
 
     // Host results, event deliveries and due timers, each run on this thread in turn.
     void runPending();
-    // One frame: the tick's listeners, then the stage drawn.
+    // One frame: the tick's listeners, the hover brought up to date, then the stage drawn.
     void frame();
 
     static constexpr const char* PIXEL_FONT_PATH = "/assets/fonts/PressStart2P.woff2";

@@ -50,10 +50,8 @@ for _ in $(seq 40); do
 done
 [ -n "$title" ] || fail "the title screen did not show"
 
-# Held as long as a person holds a click: the loop reads the buttons when it handles the press.
-xdotool mousemove --window "$window" 120 157 mousedown 1
-sleep 0.15
-xdotool mouseup 1
+# A quick click: press and release reach the window together.
+xdotool mousemove --window "$window" 120 157 click 1
 playing=""
 for _ in $(seq 40); do
     sleep 0.1

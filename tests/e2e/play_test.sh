@@ -5,6 +5,7 @@
 # them against the frames of her strip ("walking_ahead" is frames 0-3, "idle" 4-7).
 # Usage: play_test.sh KORVAN HEROINE_POSE STRIP.png
 set -euo pipefail
+source "$(dirname "$0")/korvan_window.sh"
 korvan=$1
 pose=$2
 strip=$3
@@ -30,12 +31,7 @@ shot() { import -window "$window" "$1"; }
 
 "$korvan" 2>"$work/korvan.log" &
 pids+=($!)
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Korvan$' 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    sleep 0.05
-done
+window=$(korvan_window)
 [ -n "$window" ] || fail "no visible window named Korvan"
 
 # The title: the "KORVAN" frame's left side at x 53 and START's top line at y 142, in red.

@@ -3,6 +3,7 @@
 # other windows; a primary-button drag moves it; a secondary-button drag does not; closing it
 # ends the process with status 0.
 set -euo pipefail
+source "$(dirname "$0")/korvan_window.sh"
 korvan=$1
 export KORVAN_SCALE=1
 data=$(mktemp -d)
@@ -14,12 +15,7 @@ position() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute u
 
 "$korvan" &
 pid=$!
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Korvan$' 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    sleep 0.05
-done
+window=$(korvan_window)
 [ -n "$window" ] || fail "no visible window named Korvan"
 sleep 0.3
 

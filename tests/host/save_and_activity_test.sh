@@ -4,6 +4,7 @@
 # end; with KORVAN_LOG=debug, typing is announced within a second and its end about two seconds
 # after the last key. Usage: save_and_activity_test.sh KORVAN (run through with_display.sh).
 set -euo pipefail
+source "$(dirname "$0")/../e2e/korvan_window.sh"
 korvan=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -20,11 +21,7 @@ within() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(v >= lo && v <= h
 start() {
     "$korvan" 2>"$log" &
     pid=$!
-    for _ in $(seq 200); do
-        xdotool search --onlyvisible --name '^Korvan$' >/dev/null 2>&1 && return
-        sleep 0.05
-    done
-    fail "no window"
+    [ -n "$(korvan_window)" ] || fail "no window"
 }
 stop() {
     wmctrl -c Korvan

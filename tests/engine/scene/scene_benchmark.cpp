@@ -97,8 +97,10 @@ public:
     std::vector<Shape*> lights;
 };
 
-void BM_Frame(benchmark::State& state) {
+// Renders the frame once per iteration, with or without its blurred bokeh layer.
+void renderFrames(benchmark::State& state, bool withBokeh) {
     Frame frame;
+    frame.bokeh->setVisible(withBokeh);
     Renderer renderer;
     int tick = 0;
     for (auto _ : state) {
@@ -107,18 +109,14 @@ void BM_Frame(benchmark::State& state) {
         benchmark::DoNotOptimize(renderer.pixels());
     }
 }
+
+void BM_Frame(benchmark::State& state) {
+    renderFrames(state, true);
+}
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWithoutBokeh(benchmark::State& state) {
-    Frame frame;
-    frame.bokeh->setVisible(false);
-    Renderer renderer;
-    int tick = 0;
-    for (auto _ : state) {
-        frame.update(tick++);
-        renderer.render(frame.stage);
-        benchmark::DoNotOptimize(renderer.pixels());
-    }
+    renderFrames(state, false);
 }
 BENCHMARK(BM_FrameWithoutBokeh)->Unit(benchmark::kMicrosecond);
 

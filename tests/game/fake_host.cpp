@@ -1,5 +1,7 @@
 #include "tests/game/fake_host.hpp"
 
+#include <asio/post.hpp>
+
 #include "game/host_error.hpp"
 
 namespace game {
@@ -20,14 +22,18 @@ std::vector<FakeHost::Call> FakeHost::callsTo(const std::string& service,
 }
 
 void FakeHost::emit(const std::string& event, const nlohmann::json& payload) {
-    const auto [first, last] = listeners.equal_range(event);
-    std::vector<EventHandler> receivers;
-    for (auto it = first; it != last; ++it) {
-        receivers.push_back(it->second.second);
-    }
-    for (const auto& receive : receivers) {
-        receive(HostEvent{event, payload});
-    }
+    // Delivered later on the game executor, to the listeners of that moment, as the host's
+    // event hub delivers; the test's next settle runs it.
+    asio::post(gameExecutor, [this, record = HostEvent{event, payload}] {
+        const auto [first, last] = listeners.equal_range(record.event);
+        std::vector<EventHandler> receivers;
+        for (auto it = first; it != last; ++it) {
+            receivers.push_back(it->second.second);
+        }
+        for (const auto& receive : receivers) {
+            receive(record);
+        }
+    });
 }
 
 engine::Task<nlohmann::json> FakeHost::invoke(std::string service, std::string operation,

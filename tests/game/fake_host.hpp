@@ -27,7 +27,7 @@ public:
 
     void on(const std::string& service, const std::string& operation, Handler handler);
     std::vector<Call> callsTo(const std::string& service, const std::string& operation) const;
-    // Delivers an event to its listeners at once, as the host's delivery on the game thread would.
+    // Queues an event for its listeners on the game executor, as the host's event hub does.
     void emit(const std::string& event, const nlohmann::json& payload);
     const std::vector<std::string>& logLines() const { return lines; }
 

@@ -81,10 +81,6 @@ engine::Task<void> Host::setStoreValue(StoreHandle store, std::string key, json 
     return discardResult(request("store", "set", std::move(args)));
 }
 
-engine::Task<void> Host::saveStore(StoreHandle store) {
-    return discardResult(request("store", "save", {{"rid", store}}));
-}
-
 engine::Task<bool> Host::ask(DialogRequest dialog) {
     json args = {{"message", std::move(dialog.message)},
                  {"title", std::move(dialog.title)},

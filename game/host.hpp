@@ -62,7 +62,6 @@ public:
     engine::Task<StoreHandle> loadStore(std::string path, StoreOptions options);
     engine::Task<StoreEntry> getStoreValue(StoreHandle store, std::string key);
     engine::Task<void> setStoreValue(StoreHandle store, std::string key, nlohmann::json value);
-    engine::Task<void> saveStore(StoreHandle store);
 
     // True when the user chose the confirm button.
     engine::Task<bool> ask(DialogRequest request);

@@ -29,10 +29,14 @@ public:
         nlohmann::json defaults = nlohmann::json::object();
         // No value: auto-save off.
         std::optional<std::chrono::milliseconds> auto_save_delay = std::chrono::milliseconds(100);
+        // Names the aside file of a file that cannot be loaded.
+        std::chrono::system_clock::time_point opened_at = std::chrono::system_clock::now();
     };
 
-    // Reads the file; a missing, unreadable, non-JSON or non-object file means the defaults
-    // alone. Never writes.
+    // Reads the file; a missing file means the defaults alone. A file that exists but cannot
+    // be loaded is never written over: it is moved aside (or, when it is not a regular file,
+    // left alone with writes refused for this run), logged, and the defaults are used. Removes
+    // temporary files that an interrupted write left behind; never writes the file itself.
     KeyValueStore(settings store_settings, scheduler& timers, change_listener on_change);
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
@@ -46,7 +50,8 @@ public:
     void set(const std::string& key, nlohmann::json value);
     std::vector<std::string> keys() const;
 
-    // Cancels a pending delayed write and writes at once. Throws on failure.
+    // Cancels a pending delayed write and writes at once. Throws on failure, and when writes
+    // are refused.
     void save();
 
 private:
@@ -58,6 +63,8 @@ private:
     change_listener on_change;
     mutable std::mutex lock;
     nlohmann::json cache;
+    // Why this run must not write the file; empty when it may.
+    std::string write_refusal;
     std::optional<scheduler::timer_id> pending_write;
 };
 

@@ -23,8 +23,11 @@ std::optional<std::chrono::milliseconds> auto_save_delay(const nlohmann::json& o
 }  // namespace
 
 store_registry::store_registry(std::filesystem::path folder, scheduler& scheduler_of_writes,
-                               event_sink sink)
-    : data_dir(std::move(folder)), timers(scheduler_of_writes), emit(std::move(sink)) {}
+                               event_sink sink, wall_clock time_of_day)
+    : data_dir(std::move(folder)),
+      timers(scheduler_of_writes),
+      emit(std::move(sink)),
+      clock(std::move(time_of_day)) {}
 
 std::filesystem::path store_registry::resolve(const std::string& name) const {
     const std::filesystem::path relative(name);
@@ -48,7 +51,7 @@ std::uint32_t store_registry::load(const std::string& name, const nlohmann::json
     const nlohmann::json object_options = options.is_object() ? options : nlohmann::json::object();
     KeyValueStore::settings settings{path, next_handle++,
                                      object_options.value("defaults", nlohmann::json::object()),
-                                     auto_save_delay(object_options)};
+                                     auto_save_delay(object_options), clock()};
     auto store = std::make_unique<KeyValueStore>(
         std::move(settings), timers,
         [this](const nlohmann::json& change) { emit("store://change", change); });

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,8 +19,11 @@ namespace host {
 class store_registry {
 public:
     using event_sink = std::function<void(const std::string& event, const nlohmann::json& payload)>;
+    using wall_clock = std::function<std::chrono::system_clock::time_point()>;
 
-    store_registry(std::filesystem::path data_dir, scheduler& timers, event_sink emit);
+    // The wall clock dates the aside files of files that cannot be loaded.
+    store_registry(std::filesystem::path data_dir, scheduler& timers, event_sink emit,
+                   wall_clock clock = std::chrono::system_clock::now);
 
     // Opens (or finds) the store of `name`, relative to the data folder; options `autoSave`
     // (true: 100 ms, false: off, a number: that many ms) and `defaults` apply to a new store
@@ -35,6 +40,7 @@ private:
     std::filesystem::path data_dir;
     scheduler& timers;
     event_sink emit;
+    wall_clock clock;
     std::mutex lock;
     std::map<std::filesystem::path, std::unique_ptr<KeyValueStore>> by_path;
     std::map<std::uint32_t, KeyValueStore*> by_handle;

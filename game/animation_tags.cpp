@@ -1,5 +1,6 @@
 #include "game/animation_tags.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -8,13 +9,19 @@ namespace game {
 namespace {
 
 // A frame number counted from 1, as the editor writes it, to a strip index. A missing or
-// non-numeric value gives an index before the strip, so the tag never shows a frame.
-int stripIndex(const nlohmann::json& entry, const char* key) {
+// non-numeric value gives an index before the strip, so the tag never shows a frame; a number
+// that no strip can have (huge, negative, not finite) gives nothing.
+std::optional<int> stripIndex(const nlohmann::json& entry, const char* key) {
     const auto value = entry.find(key);
     if (value == entry.end() || !value->is_number()) {
         return -1;
     }
-    return static_cast<int>(std::floor(value->get<double>())) - 1;
+    // Checked before the cast: a double beyond the range of int does not convert.
+    const double number = std::floor(value->get<double>());
+    if (!(number >= 1 && number <= AnimationTags::MAX_FRAME_NUMBER)) {
+        return std::nullopt;
+    }
+    return static_cast<int>(number) - 1;
 }
 
 }  // namespace
@@ -38,14 +45,22 @@ AnimationTags AnimationTags::fromTagFile(const std::optional<nlohmann::json>& fi
         if (name == entry.end() || !name->is_string()) {
             continue;
         }
-        read.animations_[name->get<std::string>()] =
-            AnimationRange{stripIndex(entry, "from"), stripIndex(entry, "to")};
+        const auto start = stripIndex(entry, "from");
+        const auto end = stripIndex(entry, "to");
+        const std::string tag = name->get<std::string>();
+        if (start && end) {
+            read.animations_[tag] = AnimationRange{*start, *end};
+        } else if (const AnimationRange* fallback = builtIn.find(tag)) {
+            read.animations_[tag] = *fallback;
+        } else {
+            read.animations_.erase(tag);
+        }
     }
     // A rate that is not a positive number would stop or reverse time; the default keeps the
     // strip playing.
     const auto fps = file->find("fps");
     if (fps != file->end() && fps->is_number() && fps->get<double>() > 0) {
-        read.fps_ = fps->get<double>();
+        read.fps_ = std::clamp(fps->get<double>(), MIN_FPS, MAX_FPS);
     }
     return read;
 }

@@ -37,26 +37,42 @@ engine::Task<void> SpriteAnimator::init(engine::AssetLoader& assets, std::string
     // A strip narrower than one frame shows nothing rather than the whole image.
     spriteNode->setSourceRect(engine::Rect{});
     const AnimationRange* idle = animations.find(currentAnimation);
+    playing = idle ? std::optional(*idle) : std::nullopt;
     currentFrame = idle ? idle->start : 0;
     showFrame(currentFrame);
 }
 
 void SpriteAnimator::setAnimation(const std::string& name, bool loopIt, EndCallback onEnd) {
+    const bool awaited = !loopIt && onEnd;
     const AnimationRange* range = animations.find(name);
-    if (!range) {
+    if (!range && awaited) {
+        range = builtIn.find(name);
+    }
+    if (!range && !awaited) {
         return;
     }
     currentAnimation = name;
-    currentFrame = range->start;
+    playing = range ? std::optional(*range) : std::nullopt;
     loop = loopIt;
     onAnimationEnd = std::move(onEnd);
     animationEnded = false;
     frameTimer = 0;
-    showFrame(currentFrame);
+    if (playing) {
+        currentFrame = playing->start;
+        showFrame(currentFrame);
+    }
 }
 
 void SpriteAnimator::update(double delta) {
     if (!spriteNode || !spriteNode->visible() || animationEnded) {
+        return;
+    }
+    if (!playing) {
+        // A one-shot without frames ends here rather than inside setAnimation, so its callback
+        // never runs in the middle of its caller; a loop without frames stands still.
+        if (!loop) {
+            end();
+        }
         return;
     }
     frameTimer += delta * 1000 / 60;
@@ -67,26 +83,26 @@ void SpriteAnimator::update(double delta) {
 }
 
 void SpriteAnimator::step() {
-    const AnimationRange* range = animations.find(currentAnimation);
-    if (!range) {
-        return;
-    }
     currentFrame += 1;
-    if (currentFrame > range->end) {
+    if (currentFrame > playing->end) {
         if (loop) {
-            currentFrame = range->start;
+            currentFrame = playing->start;
         } else {
-            currentFrame = range->end;
-            animationEnded = true;
-            // Taken out first: the callback may start another tag with a callback of its own.
-            const EndCallback onEnd = std::exchange(onAnimationEnd, nullptr);
-            if (onEnd) {
-                onEnd();
-            }
+            currentFrame = playing->end;
+            end();
             return;
         }
     }
     showFrame(currentFrame);
+}
+
+void SpriteAnimator::end() {
+    animationEnded = true;
+    // Taken out first: the callback may start another tag with a callback of its own.
+    const EndCallback onEnd = std::exchange(onAnimationEnd, nullptr);
+    if (onEnd) {
+        onEnd();
+    }
 }
 
 void SpriteAnimator::showFrame(int index) {

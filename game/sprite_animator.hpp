@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +41,10 @@ public:
     // Null before `init` and after `destroy`.
     engine::Picture* sprite() const { return spriteNode; }
 
-    // Starts a tag from its first frame; an unknown tag leaves the current one playing.
+    // Starts a tag from its first frame; an unknown tag leaves the current one playing. A
+    // one-shot with an end callback always ends, since the game waits for it: a tag the file
+    // lacks plays from the built-in table, or, missing there too, ends at the next update
+    // without changing the frame shown.
     void setAnimation(const std::string& name, bool loop, EndCallback onEnd = {});
     // Gathers the frame delta's time and takes at most one frame step.
     void update(double delta);
@@ -69,6 +73,7 @@ public:
 
 private:
     void step();
+    void end();
     void showFrame(int index);
 
     AnimationTags builtIn;
@@ -78,6 +83,8 @@ private:
     std::vector<engine::Rect> textures;
     AnimationTags animations;
     std::string currentAnimation = "idle";
+    // The frames of the current tag; none when it has none to play.
+    std::optional<AnimationRange> playing;
     int currentFrame = 0;
     double frameTimer = 0;
     bool loop = true;

@@ -16,6 +16,11 @@ class CharacterTest : public ::testing::Test {
 protected:
     void load(bool withTagFile = true) {
         testing::addHeroine(content, withTagFile);
+        start();
+    }
+
+    // Starts her on the content added so far.
+    void start() {
         app = std::make_unique<testing::HeadlessApp>(content.table());
         heroine = std::make_unique<Character>(app->app);
         const auto outcome = testing::TaskOutcome::launch(app->game.executor(), heroine->init());
@@ -116,6 +121,22 @@ TEST_F(CharacterTest, HerFallLastsThirteenFramesOrEightWithoutTheTagFile) {
         EXPECT_NEAR(ticks, frames * 10, 1) << withTagFile;
         EXPECT_EQ(sprites().frameIndex(), withTagFile ? 40 : 35);
     }
+}
+
+TEST_F(CharacterTest, WithoutADownTagHerFallPlaysTheBuiltInOneAndEnds) {
+    content.addPicture("/assets/character/gal/main.png", 7872, 96);
+    content.add("/assets/character/gal/main.json", R"({"fps": 6, "tags": [
+        {"name": "walking_ahead", "from": 1, "to": 4}, {"name": "idle", "from": 5, "to": 8}]})");
+    start();
+    heroine->setState(GameState::ACTIVE);
+    int ended = 0;
+    heroine->setAnimation("down", false, [&] { ++ended; });
+    EXPECT_EQ(sprites().frameIndex(), 28);
+    for (int tick = 0; tick < 81; ++tick) {
+        heroine->update(1);
+    }
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(sprites().frameIndex(), 35);
 }
 
 TEST_F(CharacterTest, AttackTimeAtHalfIsEightFramesWithEitherTable) {

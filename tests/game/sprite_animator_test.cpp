@@ -178,6 +178,56 @@ TEST_F(SpriteAnimatorTest, AOneShotEndsOnceOnItsLastFrameAfterItsFullLength) {
     EXPECT_EQ(animator.frameIndex(), 7);
 }
 
+TEST_F(SpriteAnimatorTest, AnAwaitedOneShotTheFileLacksPlaysFromTheBuiltInTable) {
+    addStrip(20, TAGS);
+    ASSERT_FALSE(load()->failed());
+    int ended = 0;
+    animator.setAnimation("attack", false, [&] { ++ended; });
+    EXPECT_EQ(animator.frameIndex(), 2);
+    // The built-in "attack" runs 16 frames: 160 ticks at 60 Hz, give or take one.
+    play(159);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(animator.frameIndex(), 17);
+    play(2);
+    EXPECT_EQ(ended, 1);
+    // Without a callback nothing waits for it: the unknown tag is ignored as before.
+    animator.setAnimation("walk", true);
+    animator.setAnimation("attack", false);
+    EXPECT_EQ(animator.animationName(), "walk");
+}
+
+TEST_F(SpriteAnimatorTest, AnAwaitedOneShotMissingEverywhereEndsAtTheNextUpdate) {
+    addStrip(10, R"({"fps": 6, "tags": [{"name": "idle", "from": 3, "to": 4}]})");
+    ASSERT_FALSE(load()->failed());
+    play(10);
+    ASSERT_EQ(animator.frameIndex(), 3);
+    int ended = 0;
+    animator.setAnimation("down", false, [&] {
+        ++ended;
+        // The callback may start the next tag at once.
+        animator.setAnimation("idle", true);
+    });
+    EXPECT_EQ(ended, 0) << "not called inside setAnimation";
+    EXPECT_EQ(animator.frameIndex(), 3);
+    animator.update(1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(animator.animationName(), "idle");
+    EXPECT_EQ(animator.frameIndex(), 2);
+    play(600);
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(SpriteAnimatorTest, AnAwaitedOneShotWithAFrameNumberNoStripCanHaveStillEnds) {
+    addStrip(10, R"({"fps": 6, "tags": [{"name": "idle", "from": 1, "to": 2},
+                                         {"name": "down", "from": 1, "to": 3e9}]})");
+    ASSERT_FALSE(load()->failed());
+    int ended = 0;
+    animator.setAnimation("down", false, [&] { ++ended; });
+    play(2);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(animator.hasEnded());
+}
+
 TEST_F(SpriteAnimatorTest, AOneShotReplacedBeforeItsEndNeverCallsBack) {
     addStrip(10, TAGS);
     ASSERT_FALSE(load()->failed());

@@ -65,6 +65,8 @@ int application::run(const hooks& window_hooks) {
         window_hooks.start_game(game_host);
         window_hooks.run_event_loop();
     } catch (const std::exception& error) {
+        // What the game changed is still worth keeping, the pending delayed write included.
+        stores->save_all();
         return fail("error while running the application", error.what());
     }
     end();

@@ -135,5 +135,34 @@ TEST_F(ApplicationTest, AWindowThatCannotBeCreatedEndsWithStatus101AndAMessage) 
     EXPECT_FALSE(std::filesystem::exists(save_file()));
 }
 
+engine::Task<void> changeCurrencyWithALongWriteDelay(game::Host& host, bool& changed) {
+    // The delayed write cannot come due during the test: only an exit write can save the change.
+    auto opened = host.loadStore("save-data.json", {60000, {{"currency", 0}}});
+    const auto handle = co_await std::move(opened);
+    auto set = host.setStoreValue(handle, "currency", 40);
+    co_await std::move(set);
+    changed = true;
+}
+
+TEST_F(ApplicationTest, AnEventLoopThatThrowsStillWritesTheStoresAndEndsWith101) {
+    bool changed = false;
+    ::testing::internal::CaptureStderr();
+    const int status = app.run(
+        {[this]() -> window_ops& { return window; },
+         [this, &changed](game::Host& host) {
+             engine::spawn(game.executor(), changeCurrencyWithALongWriteDelay(host, changed));
+         },
+         [this, &changed] {
+             EXPECT_TRUE(engine::pollUntil(game, [&changed] { return changed; }));
+             throw std::runtime_error("the loop broke");
+         }});
+    EXPECT_EQ(status, 101);
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+                ::testing::HasSubstr("error while running the application: the loop broke"));
+    ASSERT_TRUE(std::filesystem::exists(save_file()));
+    EXPECT_EQ(json::parse(read_text(save_file()))["currency"], 40);
+    EXPECT_TRUE(relaunches.empty());
+}
+
 }  // namespace
 }  // namespace host

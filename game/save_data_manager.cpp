@@ -86,6 +86,11 @@ std::optional<std::map<std::string, std::int64_t>> decode(const json& value) {
     return counts;
 }
 
+// A loaded number within [low, high]; one that is not finite counts as absent.
+double finiteWithin(double value, double low, double high, double absent) {
+    return std::isfinite(value) ? std::clamp(value, low, high) : absent;
+}
+
 // Setters are plain functions, not coroutines, so that the record changes when they are
 // called rather than when their task is first awaited.
 engine::Task<void> nothing() {
@@ -138,7 +143,32 @@ engine::Task<SaveData> SaveDataManager::init() {
     co_await load("purchasedItems", data.purchasedItems);
     co_await load("itemQuantities", data.itemQuantities);
     co_await load("tetrisHighScore", data.tetrisHighScore);
+    holdToGameRanges();
     co_return data;
+}
+
+void SaveDataManager::holdToGameRanges() {
+    const SaveData defaults;
+    std::string changes;
+    const auto hold = [&changes](const std::string& key, auto& field, auto held) {
+        // A NaN differs from everything, so it is always replaced.
+        if (held == field) {
+            return;
+        }
+        changes += (changes.empty() ? "" : ", ") + key + " " + json(field).dump() + " -> " +
+                   json(held).dump();
+        field = held;
+    };
+    hold("stamina", data.stamina, finiteWithin(data.stamina, 0, MAX_STAMINA, defaults.stamina));
+    hold("volume", data.volume, finiteWithin(data.volume, 0, MAX_VOLUME, defaults.volume));
+    hold("currency", data.currency, std::clamp<std::int64_t>(data.currency, 0, MAX_AMOUNT));
+    // Counts may be below zero (callers check before they subtract), but not without bound.
+    for (auto& [id, count] : data.itemQuantities) {
+        hold("itemQuantities." + id, count, std::clamp(count, -MAX_AMOUNT, MAX_AMOUNT));
+    }
+    if (!changes.empty()) {
+        host.log("save data: held to the game's ranges: " + changes);
+    }
 }
 
 SaveData& SaveDataManager::getData() {

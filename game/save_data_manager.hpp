@@ -18,11 +18,18 @@ namespace game {
 class SaveDataManager {
 public:
     static constexpr std::string_view FILE_NAME = "save-data.json";
+    // Loaded values are held to the ranges the game uses. Money and item counts stay within
+    // 10^15: far beyond anything the game pays out, exact as a double (below 2^53), and so far
+    // from the 64-bit limit that no sum of stored amounts and game amounts can overflow.
+    static constexpr double MAX_STAMINA = 100;
+    static constexpr double MAX_VOLUME = 1;
+    static constexpr std::int64_t MAX_AMOUNT = 1'000'000'000'000'000;
 
     explicit SaveDataManager(Host& host);
 
     // Opens the store and reads the eight keys; a missing, null or wrongly typed value takes
-    // its default (the last is logged).
+    // its default (the last is logged). Numbers outside the game's ranges are held to them, a
+    // number that is not finite takes its default, and one log line names what was changed.
     engine::Task<SaveData> init();
 
     // The live record itself: callers see every change at once.
@@ -49,13 +56,14 @@ public:
 
 private:
     engine::Task<void> write(std::string key, nlohmann::json value);
-    engine::Task<void> writeItemQuantities();
     // The stored value of `key` when it exists, is not null and has the field's type.
     template <class T>
     engine::Task<std::optional<T>> readKey(const char* key);
     // Replaces `field` with the stored value of `key`, if there is a usable one.
     template <class T>
     engine::Task<void> load(const char* key, T& field);
+    // Holds the loaded record to the game's ranges and logs the changes in one line.
+    void holdToGameRanges();
 
     Host& host;
     SaveData data;

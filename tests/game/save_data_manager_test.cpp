@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "engine/async/game_executor.hpp"
@@ -140,6 +142,66 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongType{"itemQuantities", R"({"power_cell": "two"})"},
                       WrongType{"itemQuantities", "[]"}, WrongType{"tetrisHighScore", "true"},
                       WrongType{"tetrisHighScore", "1e300"}));
+
+TEST_F(SaveDataManagerTest, NumbersAreHeldToTheGameRangesAndLoggedInOneLine) {
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    constexpr std::int64_t MAX = SaveDataManager::MAX_AMOUNT;
+    const struct {
+        const char* what;
+        json stored;
+        double stamina;
+        std::int64_t currency;
+        double volume;
+        std::int64_t cells;
+    } cases[] = {
+        {"too large",
+         {{"stamina", 1e300},
+          {"volume", 7},
+          {"currency", 9.2e18},
+          {"itemQuantities", {{"power_cell", 9'000'000'000'000'000'000u}}}},
+         100,
+         MAX,
+         1,
+         MAX},
+        {"below zero",
+         {{"stamina", -5},
+          {"volume", -0.5},
+          {"currency", -3},
+          {"itemQuantities", {{"power_cell", -9.2e18}}}},
+         0,
+         0,
+         0,
+         -MAX},
+        {"not finite", {{"stamina", NaN}, {"volume", INF}}, 100, 0, 0.8, 0},
+        {"not finite either", {{"stamina", -INF}, {"volume", NaN}}, 100, 0, 0.8, 0},
+    };
+    for (const auto& c : cases) {
+        stored = c.stored;
+        const std::size_t logged = host.logLines().size();
+        const SaveData data = initialise();
+        EXPECT_EQ(data.stamina, c.stamina) << c.what;
+        EXPECT_EQ(data.currency, c.currency) << c.what;
+        EXPECT_EQ(data.volume, c.volume) << c.what;
+        EXPECT_EQ(manager.getItemQuantity("power_cell"), c.cells) << c.what;
+        EXPECT_EQ(manager.getData().stamina, c.stamina) << "the live record too: " << c.what;
+        ASSERT_EQ(host.logLines().size(), logged + 1) << c.what;
+        EXPECT_NE(host.logLines().back().find("stamina"), std::string::npos) << c.what;
+        EXPECT_NE(host.logLines().back().find("volume"), std::string::npos) << c.what;
+    }
+    // The ends of each range are kept as they are, without a word.
+    stored = {{"stamina", 0},
+              {"volume", 1},
+              {"currency", MAX},
+              {"itemQuantities", {{"power_cell", -MAX}}}};
+    const std::size_t logged = host.logLines().size();
+    const SaveData edges = initialise();
+    EXPECT_EQ(edges.stamina, 0);
+    EXPECT_EQ(edges.volume, 1);
+    EXPECT_EQ(edges.currency, MAX);
+    EXPECT_EQ(manager.getItemQuantity("power_cell"), -MAX);
+    EXPECT_EQ(host.logLines().size(), logged);
+}
 
 TEST_F(SaveDataManagerTest, SettersChangeTheRecordAtOnceThenWriteTheirKey) {
     initialise();

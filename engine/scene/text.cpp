@@ -7,6 +7,7 @@
 #include "engine/scene/canvas.hpp"
 #include "engine/scene/font_face.hpp"
 #include "engine/scene/font_library.hpp"
+#include "engine/scene/utf8.hpp"
 #include "engine/scene/word_wrap.hpp"
 
 namespace engine {
@@ -33,14 +34,6 @@ cairo_scaled_font_t* createScaledFont(const FontFace& face, double size) {
         cairo_scaled_font_create(face.cairoFace(), &fontMatrix, &identity, options);
     cairo_font_options_destroy(options);
     return font;
-}
-
-// Cairo refuses malformed UTF-8 outright; such a text keeps its ASCII characters instead.
-std::string drawable(std::string_view text) {
-    std::string ascii;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(ascii),
-                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return ascii;
 }
 
 }  // namespace
@@ -88,24 +81,21 @@ void Text::layout() {
     cairo_scaled_font_extents(font_, &fontExtents);
     const double lineHeight = fontExtents.ascent + fontExtents.descent;
 
-    lines_ = style_.wordWrapWidth ? wrapWords(text_, *style_.wordWrapWidth,
+    // Cleaned before it is measured: a malformed text would put the font, which Cairo shares
+    // between every text of the same face and size, into an error state for good.
+    std::string clean = replaceInvalidUtf8(text_);
+    lines_ = style_.wordWrapWidth ? wrapWords(clean, *style_.wordWrapWidth,
                                               [this](std::string_view s) { return measure(s); })
-                                  : std::vector<std::string>{text_};
+                                  : std::vector<std::string>{std::move(clean)};
     glyphs_.clear();
     width_ = 0;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const double baseline = double(i) * lineHeight + fontExtents.ascent;
         cairo_glyph_t* glyphs = nullptr;
         int count = 0;
-        cairo_status_t status = cairo_scaled_font_text_to_glyphs(
+        const cairo_status_t status = cairo_scaled_font_text_to_glyphs(
             font_, 0, baseline, lines_[i].data(), int(lines_[i].size()), &glyphs, &count, nullptr,
             nullptr, nullptr);
-        if (status == CAIRO_STATUS_INVALID_STRING) {
-            lines_[i] = drawable(lines_[i]);
-            status = cairo_scaled_font_text_to_glyphs(font_, 0, baseline, lines_[i].data(),
-                                                      int(lines_[i].size()), &glyphs, &count,
-                                                      nullptr, nullptr, nullptr);
-        }
         if (status == CAIRO_STATUS_SUCCESS) {
             for (int g = 0; g < count; ++g) {
                 glyphs_.push_back({glyphs[g].index, glyphs[g].x, glyphs[g].y});

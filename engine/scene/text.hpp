@@ -15,8 +15,8 @@ class FontFace;
 
 // A text on the stage, in one line or wrapped at the style's wrap width. Its box is the widest
 // line's advance width by the number of lines times the font's ascent plus descent (one em per
-// line for the pixel face), placed by an anchor; a press hits the box. Faces come from
-// FontLibrary::shared().
+// line for the pixel face), placed by an anchor; a press hits the box. Bytes that are not
+// well-formed UTF-8 show as U+FFFD. Faces come from FontLibrary::shared().
 class Text : public Node {
 public:
     explicit Text(std::string text = {}, TextStyle style = {});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/renderer.hpp"
+#include "engine/scene/shape.hpp"
 #include "engine/scene/stage.hpp"
 #include "tests/engine/scene/pixel_font.hpp"
 #include "tests/engine/scene/surface_probe.hpp"
@@ -112,6 +113,35 @@ TEST_F(TextTest, CharactersTheFaceLacksOrBrokenBytesDoNotStopTheRest) {
         renderer.render(stage);
         EXPECT_TRUE(lit(renderer, 3, 4) || lit(renderer, 4, 4) || lit(renderer, 2, 6)) << s;
     }
+}
+
+TEST_F(TextTest, AMalformedWrappedTextCostsOnlyItsOwnGlyphsNeverTheFrame) {
+    Stage stage;
+    // Made first, so that it shares its font with the malformed text made after it.
+    stage.emplaceChild<Text>("WM", pixel(8))->setPosition(10, 20);
+    TextStyle wrapped = pixel(8);
+    wrapped.wordWrapWidth = 40;
+    auto* broken = stage.emplaceChild<Text>(
+        "A\xC3 B\xFF C\xED\xA0\x80 \xEF\xBF\xBE \xF4\x90\x80\x80", wrapped);
+    broken->setPosition(100, 100);
+    stage.emplaceChild<Shape>()->rect(200, 150, 10, 10).fill(0x00FF00);
+    Renderer renderer;
+    for (int frame = 1; frame <= 2; ++frame) {
+        renderer.render(stage);
+        int goodPixels = 0;
+        for (int y = 20; y < 28; ++y) {
+            for (int x = 10; x < 26; ++x) {
+                goodPixels += lit(renderer, x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(goodPixels, 20) << "frame " << frame;
+        EXPECT_EQ(rgbAt(renderer, 205, 155).g, 255) << "frame " << frame;
+        // The malformed text keeps its valid characters: "A" on its first line.
+        EXPECT_TRUE(lit(renderer, 103, 104) || lit(renderer, 104, 104) || lit(renderer, 102, 106))
+            << "frame " << frame;
+    }
+    EXPECT_EQ(broken->lines().front(), "A\xEF\xBF\xBD B\xEF\xBF\xBD");
+    EXPECT_EQ(Text("XY", wrapped).width(), 16);
 }
 
 TEST_F(TextTest, ColourChangeKeepsTheLayout) {

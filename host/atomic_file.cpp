@@ -140,7 +140,8 @@ void write_file_atomically(const std::filesystem::path& target, std::string_view
     const std::filesystem::path file = follow_links(target);
     const std::filesystem::path folder = file.parent_path();
     std::filesystem::create_directories(folder);
-    temporary_file temporary((folder / (temporary_prefix(file) + "XXXXXX")).string());
+    temporary_file temporary(
+        (folder / (temporary_prefix(file) + std::string(TEMPORARY_SUFFIX_SIZE, 'X'))).string());
     temporary.write_all(bytes);
     temporary.rename_to(file);
     flush_folder(folder);

@@ -35,7 +35,11 @@ Image::Decoded AssetLoader::image(std::string_view path) {
     if (const auto cached = images_.find(key); cached != images_.end()) {
         return {cached->second, {}};
     }
-    const auto bytes = table_.read(key);
+    const AssetEntry* entry = table_.findFile(key);
+    if (!entry) {
+        return {nullptr, key + ": not found"};
+    }
+    const auto bytes = AssetTable::read(*entry);
     if (!bytes) {
         return {nullptr, "cannot read " + key};
     }
@@ -49,7 +53,8 @@ Image::Decoded AssetLoader::image(std::string_view path) {
 }
 
 std::optional<std::vector<std::byte>> AssetLoader::file(std::string_view path) const {
-    return table_.read(requestPath(path));
+    const AssetEntry* entry = table_.findFile(requestPath(path));
+    return entry ? AssetTable::read(*entry) : std::nullopt;
 }
 
 std::optional<nlohmann::json> AssetLoader::json(std::string_view path) const {
@@ -68,11 +73,6 @@ std::optional<nlohmann::json> AssetLoader::json(std::string_view path) const {
 Task<Image::Decoded> AssetLoader::loadImage(std::string path) {
     co_await yieldToExecutor();
     co_return image(path);
-}
-
-Task<std::optional<std::vector<std::byte>>> AssetLoader::fetchFile(std::string path) {
-    co_await yieldToExecutor();
-    co_return file(path);
 }
 
 Task<std::optional<nlohmann::json>> AssetLoader::fetchJson(std::string path) {

@@ -30,14 +30,13 @@ public:
 
     // A decoded image, or the reason it could not be loaded.
     Image::Decoded image(std::string_view path);
-    // The file's bytes; a path that is not in the table is answered with the start page, as
-    // the page's server does, so the caller's parse or decode is what fails.
+    // The file's bytes; nothing when the table has no file at that path (the start page
+    // answers page requests only) or its entry is corrupt.
     std::optional<std::vector<std::byte>> file(std::string_view path) const;
     // The file parsed as JSON; nothing when it cannot be fetched or is not JSON.
     std::optional<nlohmann::json> json(std::string_view path) const;
 
     Task<Image::Decoded> loadImage(std::string path);
-    Task<std::optional<std::vector<std::byte>>> fetchFile(std::string path);
     Task<std::optional<nlohmann::json>> fetchJson(std::string path);
 
 private:

@@ -76,16 +76,16 @@ const AssetEntry* AssetTable::find(std::string_view requestPath) const {
     return exact("index.html");
 }
 
-std::optional<std::vector<std::byte>> AssetTable::read(std::string_view requestPath) const {
-    const AssetEntry* entry = find(requestPath);
-    if (entry == nullptr) {
-        return std::nullopt;
-    }
-    std::vector<std::byte> bytes(entry->size);
+const AssetEntry* AssetTable::findFile(std::string_view requestPath) const {
+    return exact(normalise(requestPath));
+}
+
+std::optional<std::vector<std::byte>> AssetTable::read(const AssetEntry& entry) {
+    std::vector<std::byte> bytes(entry.size);
     size_t size = bytes.size();
-    const auto result = BrotliDecoderDecompress(entry->compressedSize, entry->compressed, &size,
+    const auto result = BrotliDecoderDecompress(entry.compressedSize, entry.compressed, &size,
                                                 reinterpret_cast<std::uint8_t*>(bytes.data()));
-    if (result != BROTLI_DECODER_RESULT_SUCCESS || size != entry->size) {
+    if (result != BROTLI_DECODER_RESULT_SUCCESS || size != entry.size) {
         return std::nullopt;
     }
     return bytes;

@@ -12,19 +12,21 @@
 
 namespace engine {
 
-// The embedded content looked up by request path. Every request is answered: a path that is
-// not in the table, nor with ".html" or "/index.html" added, gets the start page.
+// The embedded content looked up by request path. A page request is always answered: a path
+// that is not in the table, nor with ".html" or "/index.html" added, gets the start page. A file
+// request (a picture, a data file) is answered only by the file itself.
 class AssetTable {
 public:
     explicit AssetTable(std::span<const AssetEntry> entries);
 
-    // The entry that answers a request path ("/assets/x.png", "assets/x.png", "", ...); null
+    // The entry that answers a page request ("/assets/x.png", "assets/x.png", "", ...); null
     // only when the table lacks even the start page.
     const AssetEntry* find(std::string_view requestPath) const;
+    // The entry stored at exactly the request path; null when there is none.
+    const AssetEntry* findFile(std::string_view requestPath) const;
 
-    // The decompressed bytes answering a request path; nothing when the table lacks even the
-    // start page or the entry is corrupt.
-    std::optional<std::vector<std::byte>> read(std::string_view requestPath) const;
+    // The decompressed bytes of an entry; nothing when the entry is corrupt.
+    static std::optional<std::vector<std::byte>> read(const AssetEntry& entry);
 
     // Turns a request path into the table key's form without the leading "/": one trailing
     // "/" dropped, percent-escapes decoded, empty meaning "index.html".

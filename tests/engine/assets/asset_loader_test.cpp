@@ -71,12 +71,22 @@ TEST_F(AssetLoaderTest, ImageIsDecodedOncePerPathWhicheverWayItIsNamed) {
 }
 
 TEST_F(AssetLoaderTest, FailedImageLoadsYieldAnErrorEveryTime) {
-    for (const char* path : {"./assets/broken.png", "./assets/missing.png"}) {
+    const struct {
+        const char* path;
+        const char* reason;
+    } cases[] = {
+        {"./assets/broken.png", "PNG"},
+        // Not the start page that answers a page request for a missing path.
+        {"./assets/missing.png", "not found"},
+        {"./assets", "not found"},
+    };
+    for (const auto& [path, reason] : cases) {
         for (int attempt = 0; attempt < 2; ++attempt) {
             const auto loaded = loader_->image(path);
             EXPECT_EQ(loaded.image, nullptr) << path;
             EXPECT_NE(loaded.error.find(AssetLoader::requestPath(path)), std::string::npos)
                 << loaded.error;
+            EXPECT_NE(loaded.error.find(reason), std::string::npos) << loaded.error;
         }
     }
 }
@@ -86,11 +96,8 @@ TEST_F(AssetLoaderTest, JsonFailsForMalformedAndMissingFiles) {
     ASSERT_TRUE(tags.has_value());
     EXPECT_EQ((*tags)["fps"], 6.0);
     EXPECT_EQ(loader_->json("./assets/bad.json"), std::nullopt);
-    // A missing file is answered with the start page, which is not JSON.
     EXPECT_EQ(loader_->json("./assets/missing.json"), std::nullopt);
-    const auto page = loader_->file("./assets/missing.json");
-    ASSERT_TRUE(page.has_value());
-    EXPECT_EQ(page->size(), std::string("<!DOCTYPE html><html></html>").size());
+    EXPECT_EQ(loader_->file("./assets/missing.json"), std::nullopt) << "not the start page";
 }
 
 TEST_F(AssetLoaderTest, AsynchronousLoadsCompleteOnlyWhenTheExecutorRuns) {

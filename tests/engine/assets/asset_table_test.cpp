@@ -33,8 +33,10 @@ protected:
         return AssetTable(entries_);
     }
 
-    std::string body(const AssetTable& assets, const std::string& request) {
-        const auto bytes = assets.read(request);
+    // The body answering `request` by the page rule, or by the file rule when `asFile`.
+    std::string body(const AssetTable& assets, const std::string& request, bool asFile = false) {
+        const AssetEntry* entry = asFile ? assets.findFile(request) : assets.find(request);
+        const auto bytes = entry ? AssetTable::read(*entry) : std::nullopt;
         return bytes ? std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size())
                      : "<none>";
     }
@@ -85,6 +87,27 @@ TEST_F(AssetTableTest, LookupRuleAnswersEveryRequest) {
     }
 }
 
+TEST_F(AssetTableTest, AFileRequestIsAnsweredOnlyByTheFileItself) {
+    const AssetTable assets = table();
+    struct Case {
+        const char* request;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"/assets/sound/Keyboard_typing.mp3", "typing"},
+        {"assets/sound/Keyboard_typing.mp3", "typing"},
+        {"/assets/a%20b.png", "spaced"},
+        {"/index.html", "start page"},
+        {"/missing/file.png", "<none>"},
+        {"/assets/sound/keyboard_typing.mp3", "<none>"},
+        {"/help", "<none>"},
+        {"/docs", "<none>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(body(assets, c.request, true), c.body) << "request \"" << c.request << "\"";
+    }
+}
+
 TEST_F(AssetTableTest, NormaliseDropsOneSlashAndDecodes) {
     EXPECT_EQ(AssetTable::normalise(""), "index.html");
     EXPECT_EQ(AssetTable::normalise("/"), "index.html");
@@ -99,9 +122,9 @@ TEST(AssetTableBrokenTest, CorruptEntryAndMissingStartPageYieldNothing) {
          100},
     };
     const AssetTable assets(entries);
-    EXPECT_EQ(assets.read("/assets/bad.png"), std::nullopt);
+    ASSERT_NE(assets.findFile("/assets/bad.png"), nullptr);
+    EXPECT_EQ(AssetTable::read(*assets.findFile("/assets/bad.png")), std::nullopt);
     EXPECT_EQ(assets.find("/assets/other.png"), nullptr);
-    EXPECT_EQ(assets.read("/assets/other.png"), std::nullopt);
 }
 
 }  // namespace

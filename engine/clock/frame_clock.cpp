@@ -26,7 +26,7 @@ bool FrameClock::tick() {
     if (now <= lastMs_) {
         return false;
     }
-    delta_ = deltaFor(now - lastMs_);
+    const double delta = deltaFor(now - lastMs_);
     lastMs_ = now;
     // A listener may add or remove listeners; iterate over a snapshot of the ids.
     std::vector<int> ids;
@@ -39,7 +39,7 @@ bool FrameClock::tick() {
                                         [id](const Entry& entry) { return entry.id == id; });
         if (found != listeners_.end()) {
             Listener listener = found->listener;
-            listener(delta_);
+            listener(delta);
         }
     }
     return true;

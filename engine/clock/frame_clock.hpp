@@ -28,9 +28,6 @@ public:
     // A tick whose time is not later than the previous one calls nobody and returns false.
     bool tick();
 
-    // The delta of the last tick that advanced.
-    double delta() const { return delta_; }
-
     static double deltaFor(double elapsedMs);
 
 private:
@@ -41,7 +38,6 @@ private:
 
     const Clock& clock_;
     double lastMs_;
-    double delta_ = 0;
     int nextId_ = 1;
     std::vector<Entry> listeners_;
 };

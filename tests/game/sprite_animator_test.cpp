@@ -161,39 +161,29 @@ TEST_F(SpriteAnimatorTest, OneHundredTwentyAndSixtyHertzRunAtTheSameSpeed) {
 }
 
 TEST_F(SpriteAnimatorTest, AOneShotEndsOnceOnItsLastFrameAfterItsFullLength) {
-    addStrip(10, TAGS);
-    ASSERT_FALSE(load()->failed());
-    int ended = 0;
-    animator.setAnimation("down", false, [&] { ++ended; });
-    EXPECT_EQ(animator.frameIndex(), 5);
-    // Three frames of 1000/6 ms at 60 Hz: 30 ticks, give or take one.
-    play(29);
-    EXPECT_EQ(ended, 0);
-    EXPECT_EQ(animator.frameIndex(), 7);
-    play(2);
-    EXPECT_EQ(ended, 1);
-    EXPECT_TRUE(animator.hasEnded());
-    play(600);
-    EXPECT_EQ(ended, 1);
-    EXPECT_EQ(animator.frameIndex(), 7);
-}
-
-TEST_F(SpriteAnimatorTest, AnAwaitedOneShotTheFileLacksPlaysFromTheBuiltInTable) {
+    // "attack", which the file lacks, plays from the built-in table: the game waits for its end.
+    const struct {
+        const char* tag;
+        int first;
+        int last;
+    } cases[] = {{"down", 5, 7}, {"attack", 2, 17}};
     addStrip(20, TAGS);
     ASSERT_FALSE(load()->failed());
-    int ended = 0;
-    animator.setAnimation("attack", false, [&] { ++ended; });
-    EXPECT_EQ(animator.frameIndex(), 2);
-    // The built-in "attack" runs 16 frames: 160 ticks at 60 Hz, give or take one.
-    play(159);
-    EXPECT_EQ(ended, 0);
-    EXPECT_EQ(animator.frameIndex(), 17);
-    play(2);
-    EXPECT_EQ(ended, 1);
-    // Without a callback nothing waits for it: the unknown tag is ignored as before.
-    animator.setAnimation("walk", true);
-    animator.setAnimation("attack", false);
-    EXPECT_EQ(animator.animationName(), "walk");
+    for (const auto& [tag, first, last] : cases) {
+        int ended = 0;
+        animator.setAnimation(tag, false, [&] { ++ended; });
+        EXPECT_EQ(animator.frameIndex(), first) << tag;
+        // Frames of 1000/6 ms at 60 Hz: ten ticks each, give or take one.
+        play((last - first + 1) * 10 - 1);
+        EXPECT_EQ(ended, 0) << tag;
+        EXPECT_EQ(animator.frameIndex(), last) << tag;
+        play(2);
+        EXPECT_EQ(ended, 1) << tag;
+        EXPECT_TRUE(animator.hasEnded()) << tag;
+        play(600);
+        EXPECT_EQ(ended, 1) << tag;
+        EXPECT_EQ(animator.frameIndex(), last) << tag;
+    }
 }
 
 TEST_F(SpriteAnimatorTest, AnAwaitedOneShotMissingEverywhereEndsAtTheNextUpdate) {
@@ -269,6 +259,8 @@ TEST_F(SpriteAnimatorTest, UnknownTagsAreIgnoredAndTheSameTagRestarts) {
     play(12);
     ASSERT_EQ(animator.frameIndex(), 6);
     animator.setAnimation("jump", true);
+    // Only a one-shot with a callback falls back to the built-in table.
+    animator.setAnimation("attack", false);
     EXPECT_EQ(animator.animationName(), "down");
     EXPECT_EQ(animator.frameIndex(), 6);
     animator.setAnimation("down", false);

@@ -59,52 +59,34 @@ private:
     std::vector<AssetEntry> entries_;
 };
 
-TEST_F(AssetTableTest, LookupRuleAnswersEveryRequest) {
+TEST_F(AssetTableTest, PageRequestsFallBackToTheStartPageFileRequestsDoNot) {
     const AssetTable assets = table();
     struct Case {
         const char* request;
-        const char* body;
+        const char* page;
+        const char* file;
     };
+    const char* const NONE = "<none>";
     const Case cases[] = {
-        {"", "start page"},
-        {"/", "start page"},
-        {"/index.html", "start page"},
-        {"/assets/sound/Keyboard_typing.mp3", "typing"},
-        {"assets/sound/Keyboard_typing.mp3", "typing"},
-        {"/assets/sound/Keyboard_typing.mp3/", "typing"},     // one trailing slash dropped
-        {"/assets/sound/keyboard_typing.mp3", "start page"},  // paths are case-sensitive
-        {"/assets/a%20b.png", "spaced"},
-        {"%2Fassets%2Fa%20b.png", "spaced"},
-        {"/assets/a%2", "start page"},  // a broken escape stays as it is
-        {"/help", "help page"},
-        {"/docs", "docs page"},
-        {"/docs/", "docs page"},
-        {"/missing/file.png", "start page"},
-        {"//assets/a b.png", "start page"},  // only one leading slash is dropped
+        {"", "start page", "start page"},
+        {"/", "start page", "start page"},
+        {"/index.html", "start page", "start page"},
+        {"/assets/sound/Keyboard_typing.mp3", "typing", "typing"},
+        {"assets/sound/Keyboard_typing.mp3", "typing", "typing"},
+        {"/assets/sound/Keyboard_typing.mp3/", "typing", "typing"},  // one trailing slash dropped
+        {"/assets/sound/keyboard_typing.mp3", "start page", NONE},   // paths are case-sensitive
+        {"/assets/a%20b.png", "spaced", "spaced"},
+        {"%2Fassets%2Fa%20b.png", "spaced", "spaced"},
+        {"/assets/a%2", "start page", NONE},  // a broken escape stays as it is
+        {"/help", "help page", NONE},
+        {"/docs", "docs page", NONE},
+        {"/docs/", "docs page", NONE},
+        {"/missing/file.png", "start page", NONE},
+        {"//assets/a b.png", "start page", NONE},  // only one leading slash is dropped
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(body(assets, c.request), c.body) << "request \"" << c.request << "\"";
-    }
-}
-
-TEST_F(AssetTableTest, AFileRequestIsAnsweredOnlyByTheFileItself) {
-    const AssetTable assets = table();
-    struct Case {
-        const char* request;
-        const char* body;
-    };
-    const Case cases[] = {
-        {"/assets/sound/Keyboard_typing.mp3", "typing"},
-        {"assets/sound/Keyboard_typing.mp3", "typing"},
-        {"/assets/a%20b.png", "spaced"},
-        {"/index.html", "start page"},
-        {"/missing/file.png", "<none>"},
-        {"/assets/sound/keyboard_typing.mp3", "<none>"},
-        {"/help", "<none>"},
-        {"/docs", "<none>"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(body(assets, c.request, true), c.body) << "request \"" << c.request << "\"";
+        EXPECT_EQ(body(assets, c.request), c.page) << "page request \"" << c.request << "\"";
+        EXPECT_EQ(body(assets, c.request, true), c.file) << "file request \"" << c.request << "\"";
     }
 }
 

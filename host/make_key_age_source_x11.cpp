@@ -1,16 +1,10 @@
-#include "host/make_key_age_source.hpp"
-
 #include <cstdlib>
 #include <string>
 
 #include "host/logger.hpp"
+#include "host/make_key_age_source.hpp"
 #include "host/unavailable_key_age_source.hpp"
-
-#ifdef __APPLE__
-#include "host/core_graphics_key_age_source.hpp"
-#else
 #include "host/xinput_key_age_source.hpp"
-#endif
 
 namespace host {
 
@@ -25,9 +19,6 @@ std::unique_ptr<key_age_source> unavailable(const std::string& reason) {
 }  // namespace
 
 std::unique_ptr<key_age_source> make_key_age_source() {
-#ifdef __APPLE__
-    return std::make_unique<core_graphics_key_age_source>();
-#else
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') {
         if (std::getenv("WAYLAND_DISPLAY") != nullptr) {
@@ -42,7 +33,6 @@ std::unique_ptr<key_age_source> make_key_age_source() {
     } catch (const std::exception& error) {
         return unavailable(error.what());
     }
-#endif
 }
 
 }  // namespace host

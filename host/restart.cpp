@@ -11,10 +11,6 @@
 #include <sstream>
 #include <system_error>
 
-#ifdef __APPLE__
-#include <mach-o/dyld.h>
-#endif
-
 extern char** environ;
 
 namespace host {
@@ -58,20 +54,6 @@ std::optional<std::string> bundle_executable_name(const std::filesystem::path& i
 }
 
 }  // namespace
-
-std::filesystem::path running_executable() {
-#ifdef __APPLE__
-    uint32_t size = 0;
-    _NSGetExecutablePath(nullptr, &size);
-    std::string path(size, '\0');
-    if (_NSGetExecutablePath(path.data(), &size) != 0) {
-        throw std::runtime_error("cannot find the running executable");
-    }
-    return std::filesystem::canonical(path.c_str());
-#else
-    return std::filesystem::read_symlink("/proc/self/exe");
-#endif
-}
 
 std::filesystem::path restart_target(const std::filesystem::path& executable) {
     const std::filesystem::path macos = executable.parent_path();

@@ -6,7 +6,8 @@
 
 namespace host {
 
-// The path of the executable this process runs.
+// The path of the executable this process runs (running_executable_linux.cpp,
+// running_executable_macos.cpp).
 std::filesystem::path running_executable();
 
 // The program a restart starts: inside an application bundle (".../Contents/MacOS/<exe>") the

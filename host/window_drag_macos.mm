@@ -1,0 +1,23 @@
+#import <AppKit/AppKit.h>
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include "host/window_drag.hpp"
+
+namespace host {
+
+// Lets AppKit move the window with the mouse-down event that is being handled, as a title
+// bar would.
+void start_window_drag(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_COCOA) {
+        return;
+    }
+    NSEvent* press = [NSApp currentEvent];
+    if (press != nil && press.type == NSEventTypeLeftMouseDown) {
+        [info.info.cocoa.window performWindowDragWithEvent:press];
+    }
+}
+
+}  // namespace host

@@ -4,8 +4,8 @@
 
 namespace host {
 
-// The dialog service through the system's message boxes. Both block their worker thread
-// until the user answers, which is why they run on the pool.
+// The dialog service through the system's message boxes. Both must be called on the main
+// thread, as SDL requires, and block it until the user answers.
 class native_dialogs {
 public:
     // {message, title, kind, okLabel, cancelLabel} → true when the confirm button was chosen.

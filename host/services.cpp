@@ -58,12 +58,14 @@ void register_services(command_dispatcher& dispatcher, const service_parts& part
     if (parts.register_updater) {
         parts.register_updater(dispatcher);
     }
-    dispatcher.add("dialog", "ask", runs_on::pool,
+    // Message boxes must run on the main thread; the calling task waits for the answer.
+    dispatcher.add("dialog", "ask", runs_on::main_thread,
                    [ask = parts.ask](const json& args) { return json(ask(args)); });
-    dispatcher.add("dialog", "message", runs_on::pool, [message = parts.message](const json& args) {
-        message(args);
-        return json();
-    });
+    dispatcher.add("dialog", "message", runs_on::main_thread,
+                   [message = parts.message](const json& args) {
+                       message(args);
+                       return json();
+                   });
     dispatcher.add_final("process", "restart", runs_on::main_thread,
                          [restart = parts.restart](const json&) {
                              restart();
@@ -73,23 +75,13 @@ void register_services(command_dispatcher& dispatcher, const service_parts& part
 }
 
 std::vector<command_dispatcher::operation_name> granted_operations() {
-    return {{"window", "startDragging"},
-            {"window", "close"},
-            {"window", "setAlwaysOnTop"},
-            {"window", "isAlwaysOnTop"},
-            {"event", "listen"},
-            {"event", "unlisten"},
-            {"store", "load"},
-            {"store", "get"},
-            {"store", "set"},
-            {"store", "save"},
-            {"dialog", "ask"},
-            {"dialog", "message"},
-            {"updater", "check"},
-            {"updater", "download"},
-            {"updater", "install"},
-            {"updater", "downloadAndInstall"},
-            {"process", "restart"}};
+    return {
+        {"window", "startDragging"}, {"window", "close"}, {"window", "setAlwaysOnTop"},
+        {"window", "isAlwaysOnTop"}, {"event", "listen"}, {"event", "unlisten"},
+        {"store", "load"},           {"store", "get"},    {"store", "set"},
+        {"store", "save"},           {"dialog", "ask"},   {"dialog", "message"},
+        {"process", "restart"},
+    };
 }
 
 }  // namespace host

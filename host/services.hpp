@@ -27,7 +27,7 @@ struct service_parts {
 // then the window's own operations.
 void register_services(command_dispatcher& dispatcher, const service_parts& parts);
 
-// The exact set of operations the game window may call.
+// The exact set of operations the game window may call; register_services registers each.
 std::vector<command_dispatcher::operation_name> granted_operations();
 
 }  // namespace host

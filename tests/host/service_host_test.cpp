@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <thread>
 
@@ -40,18 +41,23 @@ struct ServiceHostTest : ::testing::Test {
         folder.path(), clock,
         [this](const std::string& name, const json& payload) { events.emit(name, payload); }};
     recording_window window;
+    std::vector<std::thread::id> dialog_threads;
     int restarts = 0;
     command_dispatcher dispatcher{game.executor(), pool.executor()};
     service_host host{game.executor(), dispatcher, events};
 
     void SetUp() override {
-        register_services(dispatcher,
-                          {stores,
-                           [this]() -> window_ops& { return window; },
-                           [](const json& args) { return args["okLabel"] == "Install"; },
-                           [](const json&) {},
-                           [this] { ++restarts; },
-                           {}});
+        register_services(dispatcher, {stores,
+                                       [this]() -> window_ops& { return window; },
+                                       [this](const json& args) {
+                                           dialog_threads.push_back(std::this_thread::get_id());
+                                           return args["okLabel"] == "Install";
+                                       },
+                                       [this](const json&) {
+                                           dialog_threads.push_back(std::this_thread::get_id());
+                                       },
+                                       [this] { ++restarts; },
+                                       {}});
         dispatcher.grant(granted_operations());
     }
 
@@ -87,6 +93,16 @@ TEST(ServiceRegistrationTest, ServicesAreRegisteredStoreFirstThenUpdaterDialogsA
     }
     EXPECT_EQ(services,
               (std::vector<std::string>{"store", "updater", "dialog", "process", "window"}));
+}
+
+TEST_F(ServiceHostTest, EveryGrantedOperationExists) {
+    const auto& registered = dispatcher.registered();
+    for (const auto& operation : granted_operations()) {
+        if (operation.first != "event") {  // the event service is the host's own, not an operation
+            EXPECT_NE(std::find(registered.begin(), registered.end(), operation), registered.end())
+                << operation.first << "." << operation.second << " is granted but does not exist";
+        }
+    }
 }
 
 TEST_F(ServiceHostTest, TheStoreRoundTripsThroughTheGrantedOperations) {
@@ -159,13 +175,20 @@ TEST_F(ServiceHostTest, AFailingOperationReportsItsErrorToTheGame) {
     EXPECT_EQ(error, "no open store with handle 42");
 }
 
-TEST_F(ServiceHostTest, DialogsReachTheirParts) {
+// Message boxes need the main thread, where the window and its events live.
+TEST_F(ServiceHostTest, DialogsReachTheirPartsOnTheMainThread) {
     std::optional<bool> confirmed;
     run([&]() -> engine::Task<void> {
         game::DialogRequest question{"Version 2 is out", "Update", "info", "Install", "Later"};
         confirmed = co_await host.ask(std::move(question));
+        const std::string text = "Saved";
+        const std::string title = "Korvan";
+        const std::string kind = "info";
+        auto shown = host.message(text, title, kind);
+        co_await std::move(shown);
     });
     EXPECT_EQ(confirmed, true);
+    EXPECT_EQ(dialog_threads, std::vector<std::thread::id>(2, std::this_thread::get_id()));
 }
 
 TEST_F(ServiceHostTest, RestartIsCarriedOutAndNeverReturnsToTheGame) {

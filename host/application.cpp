@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <system_error>
 
 #include "host/app_context.hpp"
 #include "host/app_paths.hpp"
@@ -44,6 +45,9 @@ application::~application() {
 
 int application::run(const hooks& window_hooks) {
     try {
+        if (!claim_data_folder()) {
+            return 0;
+        }
         register_all_services();
     } catch (const std::exception& error) {
         return fail("error while running the application", error.what());
@@ -73,10 +77,25 @@ int application::run(const hooks& window_hooks) {
     return 0;
 }
 
+bool application::claim_data_folder() {
+    data_folder = config.data_dir ? *config.data_dir : app_data_dir();
+    try {
+        data_folder_lock.emplace(data_folder);
+    } catch (const std::system_error& error) {
+        logger::error(std::string("cannot tell whether Korvan already runs on this data folder: ") +
+                      error.what());
+        return true;
+    }
+    if (!data_folder_lock->held()) {
+        logger::info("Korvan is already running (" + data_folder.string() + " is in use)");
+        return false;
+    }
+    return true;
+}
+
 void application::register_all_services() {
     stores = std::make_unique<store_registry>(
-        config.data_dir ? *config.data_dir : app_data_dir(), timers,
-        [this](const std::string& event, const nlohmann::json& payload) {
+        data_folder, timers, [this](const std::string& event, const nlohmann::json& payload) {
             events.emit(event, payload);
         });
     register_services(dispatcher, {*stores,
@@ -112,6 +131,7 @@ void application::request_restart() {
 void application::end() {
     stores->save_all();
     if (restart_requested) {
+        data_folder_lock.reset();  // the new instance takes the data folder over
         try {
             config.relaunch(config.arguments);
         } catch (const std::exception& error) {

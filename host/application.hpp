@@ -14,6 +14,7 @@
 #include "host/activity_provider.hpp"
 #include "host/command_dispatcher.hpp"
 #include "host/event_hub.hpp"
+#include "host/instance_lock.hpp"
 #include "host/key_age_source.hpp"
 #include "host/pool_scheduler.hpp"
 #include "host/service_host.hpp"
@@ -55,17 +56,26 @@ public:
     application(const application&) = delete;
     application& operator=(const application&) = delete;
 
-    // Returns the process exit status: 0 after a normal end or a restart, 101 when the host
-    // cannot start or its event loop fails (with a message on standard error).
+    // Returns the process exit status: 0 after a normal end or a restart, or when another
+    // instance runs on the same data folder (said on standard error, nothing else done); 101
+    // when the host cannot start or its event loop fails (with a message on standard error).
     int run(const hooks& window_hooks);
 
 private:
+    bool claim_data_folder();
     void register_all_services();
     void start_activity_monitor();
     void request_restart();
     void end();
 
+    // Ownership: the pool's workers run the service calls, the stores' delayed writes, the
+    // scheduler's timers and the activity monitor's polls, all of which refer to the members
+    // below (key_value_store, pool_scheduler and activity_monitor capture `this`). The
+    // destructor stops and joins the pool before any member goes; nothing else keeps them safe.
     settings config;
+    std::filesystem::path data_folder;
+    // Released last, after every write of the data folder.
+    std::optional<instance_lock> data_folder_lock;
     engine::Executor game;
     engine::HostPool pool;
     pool_scheduler timers{pool.executor()};

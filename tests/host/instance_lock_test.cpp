@@ -1,0 +1,131 @@
+#include "host/instance_lock.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "engine/async/game_executor.hpp"
+#include "host/application.hpp"
+#include "host/unavailable_key_age_source.hpp"
+#include "tests/engine/async/async_test_support.hpp"
+#include "tests/host/temp_folder.hpp"
+
+extern char** environ;
+
+namespace host {
+namespace {
+
+// Whether another process could take the lock on `file` right now (flock(1), not waiting).
+bool free_for_another_process(const std::filesystem::path& file) {
+    return std::system(("flock --nonblock '" + file.string() + "' true").c_str()) == 0;
+}
+
+TEST(InstanceLockTest, OneHolderPerFolderUntilItGoes) {
+    temp_folder folder;
+    const auto data = folder.path() / "not" / "yet" / "there";
+    auto first = std::make_unique<instance_lock>(data);
+    EXPECT_TRUE(first->held());
+    EXPECT_EQ(first->file(), data / "korvan.lock");
+    EXPECT_FALSE(instance_lock(data).held());
+    EXPECT_FALSE(free_for_another_process(first->file()));
+    first.reset();
+    EXPECT_TRUE(free_for_another_process(data / "korvan.lock"));
+    EXPECT_TRUE(instance_lock(data).held());
+}
+
+// A restarted instance starts while this one still runs: the lock must not pass to it.
+TEST(InstanceLockTest, AProgramStartedWhileHoldingItDoesNotKeepIt) {
+    temp_folder folder;
+    auto lock = std::make_unique<instance_lock>(folder.path());
+    ASSERT_TRUE(lock->held());
+    char program[] = "sleep";
+    char duration[] = "60";
+    char* argv[] = {program, duration, nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawnp(&child, program, nullptr, nullptr, argv, environ), 0);
+    lock.reset();
+    const bool free = instance_lock(folder.path()).held();
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(free);
+}
+
+struct idle_window : window_ops {
+    void start_dragging() override {}
+    void close() override { closed = true; }
+    void set_always_on_top(bool) override {}
+    bool is_always_on_top() const override { return false; }
+    bool closed = false;
+};
+
+application::settings settings_for(const std::filesystem::path& data) {
+    return {{}, data, [] { return std::make_unique<unavailable_key_age_source>(); }, {}};
+}
+
+TEST(SingleInstanceTest, ASecondStartOnTheSameDataFolderSaysSoAndEndsWithStatus0) {
+    temp_folder folder;
+    engine::GameExecutor game;
+    idle_window window;
+    application first(game.executor(), settings_for(folder.path()));
+    std::optional<int> second_status;
+    std::string second_log;
+    bool second_opened_a_window = false;
+    const int first_status =
+        first.run({[&]() -> window_ops& { return window; }, [](game::Host&) {},
+                   [&] {
+                       engine::GameExecutor other_game;
+                       application second(other_game.executor(), settings_for(folder.path()));
+                       ::testing::internal::CaptureStderr();
+                       second_status = second.run({[&]() -> window_ops& {
+                                                       second_opened_a_window = true;
+                                                       return window;
+                                                   },
+                                                   [](game::Host&) {}, [] {}});
+                       second_log = ::testing::internal::GetCapturedStderr();
+                   }});
+    EXPECT_EQ(first_status, 0);
+    EXPECT_EQ(second_status, 0);
+    EXPECT_FALSE(second_opened_a_window);
+    EXPECT_THAT(second_log, ::testing::HasSubstr("Korvan is already running"));
+    EXPECT_THAT(second_log, ::testing::HasSubstr(folder.path().string()));
+}
+
+TEST(SingleInstanceTest, AnotherDataFolderIsAnotherInstance) {
+    temp_folder one;
+    temp_folder other;
+    engine::GameExecutor game;
+    idle_window window;
+    application first(game.executor(), settings_for(one.path()));
+    bool second_ran = false;
+    first.run({[&]() -> window_ops& { return window; }, [](game::Host&) {},
+               [&] {
+                   engine::GameExecutor other_game;
+                   application second(other_game.executor(), settings_for(other.path()));
+                   second.run({[&]() -> window_ops& { return window; }, [](game::Host&) {},
+                               [&] { second_ran = true; }});
+               }});
+    EXPECT_TRUE(second_ran);
+}
+
+TEST(SingleInstanceTest, ARestartedInstanceFindsTheDataFolderFree) {
+    temp_folder folder;
+    engine::GameExecutor game;
+    idle_window window;
+    std::optional<bool> free_at_relaunch;
+    application app(game.executor(),
+                    {{},
+                     folder.path(),
+                     [] { return std::make_unique<unavailable_key_age_source>(); },
+                     [&](const std::vector<std::string>&) {
+                         free_at_relaunch = free_for_another_process(folder.path() / "korvan.lock");
+                     }});
+    app.run({[&]() -> window_ops& { return window; },
+             [&](game::Host& host) { engine::spawn(game.executor(), host.restart()); },
+             [&] { EXPECT_TRUE(engine::pollUntil(game, [&] { return window.closed; })); }});
+    EXPECT_EQ(free_at_relaunch, true);
+}
+
+}  // namespace
+}  // namespace host

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         // The game half goes before the host services and the runtime it uses.
         std::unique_ptr<game::Startup> startup;
         status = app.run({.create_window = [&]() -> host::window_ops& {
-                              window.emplace(host::sdl_window::preferred_scale());
+                              window.emplace();
                               return *window;
                           },
                           .start_game =

@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
+#include "host/logger.hpp"
 #include "host/window_drag.hpp"
+#include "host/window_scale.hpp"
 
 namespace host {
 
@@ -16,27 +21,45 @@ std::runtime_error sdl_error(const char* what) {
     return std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
 
-}  // namespace
-
-int sdl_window::preferred_scale() {
-    if (const char* forced = std::getenv("KORVAN_SCALE")) {
-        return std::clamp(std::atoi(forced), 1, 8);
+// SDL falls back to a driver that shows nothing when no display can be reached; the game would
+// then run unseen until killed. Such a driver is used only when the user asked for it.
+void require_a_display() {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if ((chosen == nullptr || *chosen == '\0') && (driver == "offscreen" || driver == "dummy")) {
+        throw std::runtime_error(
+            "there is no display to show the window on (is DISPLAY set?); set SDL_VIDEODRIVER "
+            "to run on a video driver of your choice");
     }
-    // A display of twice the usual density (192 dpi and more) gets twice the pixels.
-    float dpi = 0;
-    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) == 0 && dpi >= 192) {
-        return std::clamp(static_cast<int>(dpi / 96), 1, 8);
-    }
-    return 1;
 }
 
-sdl_window::sdl_window(int scale) : scale_(scale) {
+window_scale scale_for_this_display() {
+    const char* requested = std::getenv("KORVAN_SCALE");
+    float dpi = 0;
+    SDL_Rect usable{};
+    const window_scale chosen = choose_window_scale(
+        requested ? std::optional<std::string_view>(requested) : std::nullopt,
+        SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) == 0 ? std::optional<float>(dpi)
+                                                          : std::nullopt,
+        SDL_GetDisplayUsableBounds(0, &usable) == 0
+            ? std::optional<pixel_size>(pixel_size{usable.w, usable.h})
+            : std::nullopt,
+        {sdl_window::logical_width, sdl_window::logical_height});
+    logger::info("window scale " + std::to_string(chosen.factor) + ": " + chosen.reason);
+    return chosen;
+}
+
+}  // namespace
+
+sdl_window::sdl_window() {
     // The window surface path: no GL context, no GPU renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw sdl_error("cannot start the video system");
     }
+    require_a_display();
+    scale_ = scale_for_this_display().factor;
     window_ = SDL_CreateWindow("Korvan", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                logical_width * scale_, logical_height * scale_,
                                SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);

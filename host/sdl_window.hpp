@@ -20,14 +20,13 @@ public:
     static constexpr int logical_width = 240;
     static constexpr int logical_height = 192;
 
-    // Throws std::runtime_error when SDL or the window cannot be created.
-    explicit sdl_window(int scale);
+    // Chooses the enlargement (see choose_window_scale) and logs it. Throws std::runtime_error
+    // when SDL or the window cannot be created, or when there is no display to show it on and
+    // the user did not choose a video driver (SDL_VIDEODRIVER).
+    sdl_window();
     ~sdl_window() override;
     sdl_window(const sdl_window&) = delete;
     sdl_window& operator=(const sdl_window&) = delete;
-
-    // Chooses the whole enlargement factor for this display (KORVAN_SCALE overrides it).
-    static int preferred_scale();
 
     void start_dragging() override;
     void close() override;

@@ -6,6 +6,7 @@
 
 #include "engine/async/run_on.hpp"
 #include "game/host_error.hpp"
+#include "host/logger.hpp"
 
 namespace host {
 
@@ -41,9 +42,12 @@ engine::Task<nlohmann::json> command_dispatcher::call(std::string service, std::
         throw game::HostError(service + "." + operation + " not allowed");
     }
     const entry& target = found->second;
-    auto work = [run = target.run, args = std::move(args)] {
+    auto work = [run = target.run, args = std::move(args),
+                 name = service + "." + operation]() -> nlohmann::json {
         try {
-            return run(args);
+            nlohmann::json reply = run(args);
+            logger::debug("ran " + name);  // never the arguments: they carry the player's data
+            return reply;
         } catch (const game::HostError&) {
             throw;
         } catch (const std::exception& error) {

@@ -13,10 +13,12 @@
 #include "game/startup.hpp"
 #include "host/application.hpp"
 #include "host/main_loop.hpp"
+#include "host/quit_signals.hpp"
 #include "host/sdl_window.hpp"
 #include "host/stage_input.hpp"
 
 int main(int argc, char** argv) {
+    host::quit_signals::install();
     // Outlives everything below it: the game's pieces may still refer to it when they go.
     std::optional<host::sdl_window> window;
     int status = 0;

@@ -8,6 +8,7 @@
 
 #include "host/input_sink.hpp"
 #include "host/key_names.hpp"
+#include "host/quit_signals.hpp"
 #include "host/sdl_window.hpp"
 
 namespace host {
@@ -92,6 +93,10 @@ bool main_loop::handle(const void* raw) {
     return !window_.close_requested();
 }
 
+bool main_loop::ending() const {
+    return !running_ || window_.close_requested() || quit_signals::received();
+}
+
 void main_loop::run() {
     const auto period = std::chrono::duration_cast<clock_type::duration>(
         std::chrono::duration<double, std::milli>(frame_period_ms()));
@@ -101,7 +106,7 @@ void main_loop::run() {
         while (running_ && SDL_PollEvent(&event)) {
             running_ = handle(&event);
         }
-        if (!running_ || window_.close_requested()) {
+        if (ending()) {
             break;
         }
         hooks_.run_pending();
@@ -113,7 +118,7 @@ void main_loop::run() {
             next_frame = now;  // a slow frame: start the rhythm again instead of catching up
         }
         // Sleep in the event wait until the next frame is due; events wake it early.
-        while (running_ && !window_.close_requested()) {
+        while (!ending()) {
             const auto left =
                 std::chrono::duration<double, std::milli>(next_frame - clock_type::now());
             if (left.count() <= 0) {
@@ -127,7 +132,7 @@ void main_loop::run() {
                 running_ = handle(&event);
             }
         }
-        running_ = running_ && !window_.close_requested();
+        running_ = !ending();
     }
 }
 

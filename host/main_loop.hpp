@@ -22,12 +22,14 @@ public:
 
     main_loop(sdl_window& window, input_sink& input, hooks frame_hooks);
 
-    // Runs until the window is closed.
+    // Runs until the window is closed or a quit signal (see quit_signals) arrives.
     void run();
 
 private:
     bool handle(const void* sdl_event);
     double frame_period_ms() const;
+    // The window was closed, or a quit signal arrived.
+    bool ending() const;
 
     sdl_window& window_;
     input_sink& input_;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real binary under a private X display: the first run writes the eight defaults at exit in
 # the store's exact format; a file holding only the money is read and left untouched until the
-# end; with KORVAN_LOG=debug, typing is announced within a second and its end about two seconds
-# after the last key. Usage: save_and_activity_test.sh KORVAN (run through with_display.sh).
+# end; with KORVAN_LOG=debug, typing is announced as activity, then its end (how soon is the
+# activity monitor's own test, on virtual time). Usage: save_and_activity_test.sh KORVAN (run
+# through with_display.sh).
 set -euo pipefail
 source "$(dirname "$0")/../e2e/korvan_window.sh"
 korvan=$1
@@ -13,10 +14,6 @@ save=$XDG_DATA_HOME/com.korvan.app/save-data.json
 log=$work/log
 
 fail() { echo "FAIL: $*" >&2; [ -f "$log" ] && cat "$log" >&2; exit 1; }
-now() { date +%s.%N; }
-# seconds_between A B: B - A
-seconds_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
-within() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(v >= lo && v <= hi) }'; }
 
 start() {
     "$korvan" 2>"$log" &
@@ -30,13 +27,12 @@ stop() {
     [ "$status" -eq 0 ] || fail "exit status $status"
 }
 # wait_for_line PATTERN [AFTER]: waits until the log has PATTERN after the first line matching
-# AFTER (or anywhere), and prints the time it was seen.
+# AFTER (or anywhere).
 wait_for_line() {
     for _ in $(seq 500); do
         if awk -v after="${2:-}" 'after == "" || seen { if ($0 ~ pattern) found = 1 }
                                   after != "" && $0 ~ after { seen = 1 }
                                   END { exit !found }' pattern="$1" "$log"; then
-            now
             return
         fi
         sleep 0.02
@@ -69,22 +65,16 @@ stop
 grep -q '^  "currency": 500,$' "$save" || fail "money lost: $(cat "$save")"
 [ "$(grep -c '^  "' "$save")" -eq 8 ] || fail "not eight members: $(cat "$save")"
 
-# Activity: the first poll announces false; typing turns it true within a second; the end of
-# typing turns it false about two seconds after the last key.
+# Activity: the first poll announces false; typing turns it true; the end of typing turns it
+# false again.
 export KORVAN_LOG=debug
 start
-wait_for_line 'activity-changed false' >/dev/null
-typing_started=$(now)
+wait_for_line 'activity-changed false'
 xdotool type --delay 40 "korvan"
-typing_ended=$(now)
-seen_true=$(wait_for_line 'activity-changed true')
-seen_false=$(wait_for_line 'activity-changed false' 'activity-changed true')
+wait_for_line 'activity-changed true'
+wait_for_line 'activity-changed false' 'activity-changed true'
 stop
-rise=$(seconds_between "$typing_started" "$seen_true")
-fall=$(seconds_between "$typing_ended" "$seen_false")
-within "$rise" 0 1.0 || fail "true came $rise s after typing started"
-within "$fall" 1.5 2.6 || fail "false came $fall s after the last key"
 if grep -v '^\[korvan debug\] activity-changed \(true\|false\)$' "$log" | grep -q activity; then
     fail "the activity log carries more than the value"
 fi
-echo "save and activity test passed (true after $rise s, false $fall s after the last key)"
+echo "save and activity test passed"

@@ -19,17 +19,24 @@ struct XInputKeyAgeSourceTest : ::testing::Test {
     xvfb_display x;
     xinput_key_age_source source{x.name()};
 
-    // Waits (bounded) for the watcher thread to see a key; the bound is never what is tested.
-    bool key_seen() {
+    // Waits (bounded) until the watcher thread has seen what `seen` looks for; the bound is
+    // never what is tested.
+    template <class Seen>
+    bool wait_until(Seen seen) {
         const auto deadline = std::chrono::steady_clock::now() + 5s;
         while (std::chrono::steady_clock::now() < deadline) {
-            const key_ages ages = source.ages();
-            if (std::isfinite(ages.key_down) && std::isfinite(ages.key_up)) {
+            if (seen(source.ages())) {
                 return true;
             }
             std::this_thread::sleep_for(10ms);
         }
         return false;
+    }
+
+    bool key_seen() {
+        return wait_until([](const key_ages& ages) {
+            return std::isfinite(ages.key_down) && std::isfinite(ages.key_up);
+        });
     }
 };
 
@@ -51,14 +58,26 @@ TEST_F(XInputKeyAgeSourceTest, AModifierAloneIsSeen) {
     EXPECT_TRUE(key_seen());
 }
 
+// Each round of mouse events ends with a key event the watcher must see; once it has, it has
+// read the mouse events before it too, in the order the server sent them.
 TEST_F(XInputKeyAgeSourceTest, MouseMovesAndClicksAreNotSeen) {
-    ASSERT_EQ(x.run("xdotool mousemove 40 40 click 1 mousemove 200 100 click 3 click 4"), 0);
-    // xdotool has synced with the server, so its events are already on their way to the
-    // watcher; a short grace period lets it read them before the check.
-    std::this_thread::sleep_for(300ms);
-    const key_ages ages = source.ages();
-    EXPECT_TRUE(std::isinf(ages.key_down));
-    EXPECT_TRUE(std::isinf(ages.key_up));
+    const char* mouse = "mousemove 40 40 click 1 mousemove 200 100 click 3 click 4";
+    // Releases: the key is pressed, not released, after the clicks.
+    ASSERT_EQ(x.run(std::string("xdotool ") + mouse + " keydown a"), 0);
+    ASSERT_TRUE(wait_until([](const key_ages& ages) { return std::isfinite(ages.key_down); }));
+    EXPECT_TRUE(std::isinf(source.ages().key_up)) << "a mouse button release counted as a key";
+
+    // Presses: the press above is the last one; the clicks come before the key's release.
+    const key_ages before = source.ages();
+    const auto after_first_look = std::chrono::steady_clock::now();
+    ASSERT_EQ(x.run(std::string("xdotool ") + mouse + " keyup a"), 0);
+    ASSERT_TRUE(wait_until([](const key_ages& ages) { return std::isfinite(ages.key_up); }));
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - after_first_look).count();
+    const double press_age = source.ages().key_down;
+    // The press has only aged since: a click counted as a press would have made it younger
+    // than the time since the first look.
+    EXPECT_GE(press_age, before.key_down + elapsed - 1e-6) << "a mouse click counted as a key";
 }
 
 TEST(XInputKeyAgeSourceOpenTest, AMissingDisplayIsReportedWithItsName) {

@@ -164,7 +164,9 @@ void SaveDataManager::holdToGameRanges() {
     hold("currency", data.currency, std::clamp<std::int64_t>(data.currency, 0, MAX_AMOUNT));
     // Counts may be below zero (callers check before they subtract), but not without bound.
     for (auto& [id, count] : data.itemQuantities) {
-        hold("itemQuantities." + id, count, std::clamp(count, -MAX_AMOUNT, MAX_AMOUNT));
+        // The id comes from the file: quoted and escaped for the log.
+        const std::string quoted = json(id).dump(-1, ' ', false, json::error_handler_t::replace);
+        hold("itemQuantities[" + quoted + "]", count, std::clamp(count, -MAX_AMOUNT, MAX_AMOUNT));
     }
     if (!changes.empty()) {
         host.log("save data: held to the game's ranges: " + changes);

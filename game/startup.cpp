@@ -5,9 +5,12 @@
 #include <utility>
 
 #include "engine/app.hpp"
+#include "engine/assets/asset_loader.hpp"
+#include "engine/scene/font_library.hpp"
 #include "engine/scene/pointer_router.hpp"
 #include "game/game_controller.hpp"
 #include "game/host.hpp"
+#include "game/pixel_font.hpp"
 #include "game/save_data_manager.hpp"
 
 namespace game {
@@ -31,7 +34,18 @@ Startup::Startup(engine::App& gameApp, Host& gameHost) : app(gameApp), host(game
 // Out of line: the members' classes are complete here.
 Startup::~Startup() = default;
 
+bool Startup::registerPixelFont(const engine::AssetLoader& assets) {
+    auto bytes = assets.file(PIXEL_FONT_PATH);
+    return bytes &&
+           engine::FontLibrary::shared().registerFace(PIXEL_FONT_FAMILY, std::move(*bytes));
+}
+
 engine::Task<void> Startup::run() {
+    // Before any text is made: text measures itself with the face it finds at creation.
+    if (!registerPixelFont(app.assets)) {
+        host.log(std::string("cannot load the pixel font ") + PIXEL_FONT_PATH +
+                 "; text is set in a system face");
+    }
     installDragRule();
     try {
         co_await showTitle();

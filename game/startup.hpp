@@ -10,6 +10,7 @@
 
 namespace engine {
 struct App;
+class AssetLoader;
 }  // namespace engine
 
 namespace game {
@@ -28,8 +29,12 @@ public:
     Startup(const Startup&) = delete;
     Startup& operator=(const Startup&) = delete;
 
-    // Runs the start-up steps up to the shown title. A failure is logged through the host and
-    // ends the start-up where it stands; the task itself never fails.
+    // Registers the game's pixel face from the content with the engine's font library; false
+    // when the content lacks it or it is not a font. Text then falls back to a system face.
+    static bool registerPixelFont(const engine::AssetLoader& assets);
+
+    // Registers the pixel face, then runs the start-up steps up to the shown title. A failure is
+    // logged through the host and ends the start-up where it stands; the task itself never fails.
     engine::Task<void> run();
 
     // Called with the controller as soon as START has built it, before its init: the place

@@ -12,15 +12,16 @@
 #include "engine/scene/stage.hpp"
 #include "engine/scene/text.hpp"
 #include "game/host.hpp"
+#include "game/pixel_font.hpp"
+#include "game/screen_size.hpp"
 
 namespace game {
 
 namespace {
 
 constexpr std::uint32_t RED = 0xFF0000;
-constexpr double SCREEN_WIDTH = 240;
-constexpr double SCREEN_HEIGHT = 192;
-constexpr const char* PIXEL_FONT = "Press Start 2P";
+constexpr double SCREEN_WIDTH = SCREEN_SIZE.width;
+constexpr double SCREEN_HEIGHT = SCREEN_SIZE.height;
 
 // The title's controls answer the primary button alone, like the drag rule: a secondary or
 // chorded press does nothing anywhere.
@@ -37,7 +38,7 @@ engine::Container* control(engine::Container& parent, double x, double y) {
 }
 
 engine::TextStyle pixelText(double size) {
-    return {.fontFamily = PIXEL_FONT, .fontSize = size, .fill = RED};
+    return {.fontFamily = PIXEL_FONT_FAMILY, .fontSize = size, .fill = RED};
 }
 
 }  // namespace
@@ -50,8 +51,8 @@ TitleScreen::~TitleScreen() {
 }
 
 engine::Task<void> TitleScreen::init() {
-    // The pixel face is registered from the content before the game half starts, so the title
-    // text is measured with the real face without waiting here.
+    // Start-up registers the pixel face before the title is made, so the title text is measured
+    // with the real face without waiting here.
     auto loading = app.assets.loadImage(COVER_PATH);
     const engine::Image::Decoded cover = co_await std::move(loading);
     if (!cover.image) {

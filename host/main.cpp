@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/asset_table.hpp"
 #include "engine/assets/embedded_assets.hpp"
 #include "engine/clock/steady_clock.hpp"
+#include "engine/random/random_source.hpp"
 #include "engine/runtime/game_runtime.hpp"
+#include "game/screen_size.hpp"
 #include "game/startup.hpp"
 #include "host/application.hpp"
 #include "host/main_loop.hpp"
@@ -24,7 +27,9 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         engine::SteadyClock clock;
-        engine::GameRuntime runtime(clock, engine::embeddedAssets());
+        engine::RandomSource random;
+        const engine::AssetTable content(engine::embeddedAssets());
+        engine::GameRuntime runtime(clock, random, content, game::SCREEN_SIZE);
         host::application app(runtime.executor().executor(),
                               {.arguments = std::vector<std::string>(argv + 1, argv + argc)});
         // The game half goes before the host services and the runtime it uses.
@@ -47,7 +52,8 @@ int main(int argc, char** argv) {
                                       {.run_pending = [&] { runtime.runPending(); },
                                        .frame =
                                            [&] {
-                                               runtime.frame();
+                                               runtime.tick();
+                                               runtime.render();
                                                window->present(runtime.renderer().pixels(),
                                                                runtime.renderer().stride());
                                                window->show_hand_cursor(input.wants_hand_cursor());

@@ -1,31 +1,41 @@
 #include "engine/runtime/game_runtime.hpp"
 
-#include "engine/scene/font_library.hpp"
+#include "engine/clock/clock.hpp"
 
 namespace engine {
 
-GameRuntime::GameRuntime(const Clock& clock, std::span<const AssetEntry> content,
-                         std::optional<std::uint64_t> seed)
-    : table_(content), ticker_(clock), timers_(clock), random_(seed), app_{stage_,   ticker_,
-                                                                           timers_,  assets_,
-                                                                           pointer_, keys_,
-                                                                           random_} {
-    if (auto font = table_.read(PIXEL_FONT_PATH)) {
-        FontLibrary::shared().registerFace(PIXEL_FONT_FAMILY, std::move(*font));
+GameRuntime::GameRuntime(const Clock& clock, RandomSource& random, const AssetTable& content,
+                         SurfaceSize surface)
+    : clock_(clock),
+      assets_(content),
+      ticker_(clock),
+      timers_(clock),
+      renderer_(surface),
+      app_{stage_, ticker_, timers_, assets_, pointer_, keys_, random} {}
+
+std::size_t GameRuntime::runPending() {
+    std::size_t total = 0;
+    for (int round = 0; round < MAX_PENDING_ROUNDS; ++round) {
+        std::size_t ran = executor_.poll();
+        // Timers set by work that just ran may already be due.
+        if (const auto due = timers_.nextDueMs(); due && *due <= clock_.nowMs()) {
+            timers_.runDue();
+            ++ran;
+        }
+        if (ran == 0) {
+            break;
+        }
+        total += ran;
     }
+    return total;
 }
 
-void GameRuntime::runPending() {
-    executor_.poll();
-    timers_.runDue();
-    // Timer callbacks may have queued work of their own.
-    executor_.poll();
-}
-
-void GameRuntime::frame() {
+void GameRuntime::tick() {
     ticker_.tick();
-    // The stage may have changed under a pointer that did not move.
     pointer_.refresh();
+}
+
+void GameRuntime::render() {
     renderer_.render(stage_);
 }
 

@@ -1,35 +1,35 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <span>
+#include <cstddef>
 
 #include "engine/app.hpp"
-#include "engine/assets/asset_entry.hpp"
 #include "engine/assets/asset_loader.hpp"
-#include "engine/assets/asset_table.hpp"
 #include "engine/async/game_executor.hpp"
 #include "engine/clock/frame_clock.hpp"
 #include "engine/clock/timers.hpp"
-#include "engine/random/random_source.hpp"
 #include "engine/scene/key_dispatch.hpp"
 #include "engine/scene/pointer_router.hpp"
 #include "engine/scene/renderer.hpp"
 #include "engine/scene/stage.hpp"
+#include "engine/scene/surface_size.hpp"
 
 namespace engine {
 
+class AssetTable;
 class Clock;
+class RandomSource;
 
-// Everything the game half runs on, in one place, for the real window and the headless
-// runner alike: the content, the stage and its renderer, input routing, the frame tick, the
-// millisecond timers, the game executor and the random source. Between frames the owner
-// calls `runPending`; once per displayed frame, `frame`.
+// Everything the game half runs on, in one place, for the real window, the headless runner and
+// the game tests alike: the stage and its renderer, input routing, the frame tick, the
+// millisecond timers and the game executor, over the clock, random source and content the
+// owner hands in (the system's clock and the packed content in the window; virtual time,
+// scripted draws and content in memory in tests). Between frames the owner calls `runPending`;
+// once per frame, `tick`, and `render` when the picture is wanted.
 class GameRuntime {
 public:
-    // Registers the pixel face from the content, so text measures with it from the start.
-    GameRuntime(const Clock& clock, std::span<const AssetEntry> content,
-                std::optional<std::uint64_t> seed = std::nullopt);
+    // The clock, random source and content must outlive the runtime.
+    GameRuntime(const Clock& clock, RandomSource& random, const AssetTable& content,
+                SurfaceSize surface);
 
     App& app() { return app_; }
     GameExecutor& executor() { return executor_; }
@@ -37,21 +37,26 @@ public:
     PointerRouter& pointer() { return pointer_; }
     KeyDispatch& keys() { return keys_; }
 
-    // Host results, event deliveries and due timers, each run on this thread in turn.
-    void runPending();
-    // One frame: the tick's listeners, the hover brought up to date, then the stage drawn.
-    void frame();
+    // Host results, event deliveries and due timers, each run on this thread in turn, until
+    // none is left at the current time; returns how many pieces of work ran (a round of due timers
+    // counts as one). A timer that queues a
+    // due timer of its own every time would hold the time still for ever: such a chain is cut
+    // off after MAX_PENDING_ROUNDS rounds and carries on at the next call.
+    std::size_t runPending();
+    // One frame of game time: the tick's listeners, then the hover brought up to date, since
+    // the stage may have changed under a pointer that did not move.
+    void tick();
+    // Draws the stage into the renderer's picture.
+    void render();
 
-    static constexpr const char* PIXEL_FONT_PATH = "/assets/fonts/PressStart2P.woff2";
-    static constexpr const char* PIXEL_FONT_FAMILY = "Press Start 2P";
+    static constexpr int MAX_PENDING_ROUNDS = 10000;
 
 private:
-    AssetTable table_;
-    AssetLoader assets_{table_};
+    const Clock& clock_;
+    AssetLoader assets_;
     GameExecutor executor_;
     FrameClock ticker_;
     Timers timers_;
-    RandomSource random_;
     Stage stage_;
     Renderer renderer_;
     PointerRouter pointer_{stage_};

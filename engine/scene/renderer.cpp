@@ -36,7 +36,9 @@ struct Renderer::Layer {
     }
 };
 
-Renderer::Renderer() : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WIDTH, HEIGHT)) {}
+Renderer::Renderer(SurfaceSize size)
+    : size_(size),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height)) {}
 
 Renderer::~Renderer() {
     cairo_surface_destroy(surface_);
@@ -92,8 +94,8 @@ void Renderer::drawBlurred(cairo_t* cr, const Node& node, double alpha) {
     const Rect onScreen = Transform{m.xx, m.yy, m.x0, m.y0}.apply(*bounds);
     const double left = std::max(0.0, onScreen.x);
     const double top = std::max(0.0, onScreen.y);
-    const double right = std::min(double(WIDTH), onScreen.right());
-    const double bottom = std::min(double(HEIGHT), onScreen.bottom());
+    const double right = std::min(double(size_.width), onScreen.right());
+    const double bottom = std::min(double(size_.height), onScreen.bottom());
     if (right <= left || bottom <= top) {
         return;
     }
@@ -140,7 +142,7 @@ int Renderer::stride() const {
 }
 
 std::uint32_t Renderer::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= WIDTH || y >= HEIGHT) {
+    if (x < 0 || y < 0 || x >= size_.width || y >= size_.height) {
         return 0;
     }
     std::uint32_t value = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/blur.hpp"
+#include "engine/scene/surface_size.hpp"
 
 struct _cairo;
 struct _cairo_surface;
@@ -14,21 +15,21 @@ namespace engine {
 
 class Node;
 
-// Draws the stage into one 240 × 192 premultiplied ARGB32 picture, cleared to black first.
-// The window presents its pixels; tests and the headless runner probe them or save PNGs.
+// Draws the stage into one premultiplied ARGB32 picture of the size it is given, cleared to
+// black first. The window presents its pixels; tests and the headless runner probe them or save
+// PNGs.
 class Renderer {
 public:
-    static constexpr int WIDTH = 240;
-    static constexpr int HEIGHT = 192;
-
-    Renderer();
+    explicit Renderer(SurfaceSize size);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
     void render(const Node& stage);
 
-    // Rows of WIDTH pixels, 0xAARRGGBB in native byte order, `stride` bytes apart.
+    int width() const { return size_.width; }
+    int height() const { return size_.height; }
+    // Rows of width() pixels, 0xAARRGGBB in native byte order, `stride` bytes apart.
     const std::uint8_t* pixels() const;
     int stride() const;
     // One pixel as 0xAARRGGBB (premultiplied).
@@ -44,6 +45,7 @@ private:
     void drawChildren(_cairo* cr, const Node& node, double alpha);
     void drawBlurred(_cairo* cr, const Node& node, double alpha);
 
+    SurfaceSize size_;
     _cairo_surface* surface_;
     Blur blur_;
     // Off-screen pictures for blurred groups, one per nesting depth, kept between frames.

@@ -2,21 +2,30 @@
 
 #include <cmath>
 
+#include "game/screen_size.hpp"
+
 namespace game::testing {
 
+HeadlessApp::HeadlessApp(const engine::AssetTable& table)
+    : runtime(clock, random, table, SCREEN_SIZE),
+      app(runtime.app()),
+      game(runtime.executor()),
+      stage(app.stage),
+      ticker(app.ticker),
+      timers(app.timers),
+      assets(app.assets),
+      pointer(runtime.pointer()),
+      keys(runtime.keys()) {}
+
 void HeadlessApp::settle() {
-    // Work may queue more work (a load resuming a task that then awaits a host reply).
-    while (game.poll() > 0) {
-        timers.runDue();
-    }
-    timers.runDue();
+    runtime.runPending();
 }
 
 void HeadlessApp::tick(double ms) {
     clock.advance(ms);
-    timers.runDue();
-    ticker.tick();
-    settle();
+    runtime.runPending();
+    runtime.tick();
+    runtime.runPending();
 }
 
 void HeadlessApp::run(double ms, double frameMs) {

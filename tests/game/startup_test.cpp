@@ -8,11 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/asset_loader.hpp"
+#include "engine/assets/asset_table.hpp"
 #include "engine/assets/embedded_assets.hpp"
 #include "engine/clock/virtual_clock.hpp"
+#include "engine/random/random_source.hpp"
 #include "engine/runtime/game_runtime.hpp"
 #include "game/game_controller.hpp"
 #include "game/host_error.hpp"
+#include "game/pixel_font.hpp"
+#include "game/screen_size.hpp"
 #include "tests/game/fake_host.hpp"
 
 namespace game {
@@ -38,7 +43,7 @@ std::vector<engine::AssetEntry> contentWithout(std::vector<std::string_view> mis
 class StartupTest : public ::testing::Test {
 protected:
     explicit StartupTest(std::span<const engine::AssetEntry> content = engine::embeddedAssets())
-        : runtime(clock, content) {
+        : table(content) {
         host.on("store", "load", [](const json&) { return 1; });
         host.on("store", "get", [this](const json& args) {
             storeReadWithStageEmpty.push_back(runtime.app().stage.children().empty());
@@ -54,7 +59,12 @@ protected:
     void run() {
         engine::spawn(runtime.executor().executor(), startup.run());
         runtime.runPending();
-        runtime.frame();
+        frame();
+    }
+
+    void frame() {
+        runtime.tick();
+        runtime.render();
     }
 
     void press(double x, double y, unsigned buttons = PRIMARY) {
@@ -75,7 +85,9 @@ protected:
     bool titleShown() { return (runtime.renderer().pixel(53, 50) & 0xFFFFFF) == 0xFF0000; }
 
     engine::VirtualClock clock;
-    engine::GameRuntime runtime;
+    engine::RandomSource random{1};
+    engine::AssetTable table;
+    engine::GameRuntime runtime{clock, random, table, SCREEN_SIZE};
     FakeHost host{runtime.executor().executor()};
     Startup startup{runtime.app(), host};
     std::map<std::string, json> saved;
@@ -133,7 +145,7 @@ TEST_F(StartupTest, StartSavesTheChoiceThenReplacesTheTitleWithPlay) {
     EXPECT_TRUE(startup.playing());
     EXPECT_EQ(soundWrites(), std::vector<json>{false});
     EXPECT_EQ(created->state(), GameState::IDLE);
-    runtime.frame();
+    frame();
     EXPECT_FALSE(titleShown());
     EXPECT_TRUE(host.logLines().empty());
 }
@@ -196,6 +208,30 @@ TEST_F(StartupWithoutHeroineTest, AFailingControllerInitIsLoggedAndPlayDoesNotBe
     EXPECT_EQ(soundWrites().size(), 1u);
     ASSERT_EQ(host.logLines().size(), 1u);
     EXPECT_NE(host.logLines()[0].find("cannot start play"), std::string::npos);
+}
+
+struct StartupWithoutFontTest : StartupTest {
+    static const std::vector<engine::AssetEntry>& content() {
+        static const auto entries = contentWithout({"/assets/fonts/PressStart2P.woff2"});
+        return entries;
+    }
+    StartupWithoutFontTest() : StartupTest(content()) {}
+};
+
+TEST_F(StartupWithoutFontTest, TheMissingFaceIsLoggedAndTheTitleStillShows) {
+    run();
+    EXPECT_TRUE(titleShown());
+    ASSERT_EQ(host.logLines().size(), 1u);
+    EXPECT_NE(host.logLines()[0].find(PIXEL_FONT_PATH), std::string::npos);
+}
+
+TEST(StartupFontTest, ThePixelFaceIsRegisteredFromThePackedContentOnly) {
+    const engine::AssetTable packed(engine::embeddedAssets());
+    EXPECT_TRUE(Startup::registerPixelFont(engine::AssetLoader(packed)));
+    // Without the file the table answers with the start page, which is not a font.
+    const auto entries = contentWithout({"/assets/fonts/PressStart2P.woff2"});
+    const engine::AssetTable withoutFont(entries);
+    EXPECT_FALSE(Startup::registerPixelFont(engine::AssetLoader(withoutFont)));
 }
 
 }  // namespace

@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/asset_table.hpp"
 #include "engine/assets/embedded_assets.hpp"
 #include "engine/clock/virtual_clock.hpp"
+#include "engine/random/random_source.hpp"
 #include "engine/runtime/game_runtime.hpp"
+#include "game/screen_size.hpp"
+#include "game/startup.hpp"
 #include "tests/game/fake_host.hpp"
 
 namespace game {
@@ -32,8 +36,13 @@ protected:
         engine::spawn(runtime.executor().executor(), screen.init(),
                       [&](std::exception_ptr) { failed = true; });
         runtime.runPending();
-        runtime.frame();
+        frame();
         return !failed;
+    }
+
+    void frame() {
+        runtime.tick();
+        runtime.render();
     }
 
     std::uint32_t rgb(int x, int y) { return runtime.renderer().pixel(x, y) & 0xFFFFFF; }
@@ -61,12 +70,16 @@ protected:
     }
 
     void SetUp() override {
+        // Start-up's first step, which the title relies on for its text.
+        ASSERT_TRUE(Startup::registerPixelFont(runtime.app().assets));
         host.on("window", "close", [](const json&) { return json(); });
         title.onStart([this](GameOptions options) { started = options; });
     }
 
     engine::VirtualClock clock;
-    engine::GameRuntime runtime{clock, engine::embeddedAssets()};
+    engine::RandomSource random{1};
+    const engine::AssetTable packed{engine::embeddedAssets()};
+    engine::GameRuntime runtime{clock, random, packed, SCREEN_SIZE};
     FakeHost host{runtime.executor().executor()};
     TitleScreen title{runtime.app(), host};
     std::optional<GameOptions> started;
@@ -125,7 +138,7 @@ TEST_F(TitleScreenTest, SoundBoxShowsTheTickOnlyWhenOn) {
     expectProbes(tick);
     EXPECT_EQ(rgb(80, 100), RED);  // the 1.5 px outline, red when on
     EXPECT_EQ(pressAt(88, 103), "sound");
-    runtime.frame();
+    frame();
     for (const auto& probe : tick) {
         EXPECT_NE(rgb(probe.x, probe.y), RED)
             << "tick left at (" << probe.x << ", " << probe.y << ")";
@@ -213,12 +226,13 @@ TEST_F(TitleScreenTest, DestroyEmptiesTheStage) {
     ASSERT_EQ(runtime.app().stage.children().size(), 1u);
     title.destroy();
     EXPECT_TRUE(runtime.app().stage.children().empty());
-    runtime.frame();
+    frame();
     EXPECT_EQ(rgb(120, 157), 0u);
 }
 
 TEST_F(TitleScreenTest, WithoutItsCoverTheTitleIsNotBuilt) {
-    engine::GameRuntime bare(clock, {});
+    const engine::AssetTable nothing{std::span<const engine::AssetEntry>()};
+    engine::GameRuntime bare(clock, random, nothing, SCREEN_SIZE);
     TitleScreen orphan(bare.app(), host);
     bool failed = false;
     engine::spawn(bare.executor().executor(), orphan.init(),

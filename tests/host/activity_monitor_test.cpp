@@ -8,7 +8,7 @@
 #include <limits>
 #include <optional>
 
-#include "tests/host/virtual_scheduler.hpp"
+#include "host/virtual_scheduler.hpp"
 
 namespace host {
 namespace {

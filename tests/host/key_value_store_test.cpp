@@ -12,8 +12,8 @@
 
 #include "host/store_format.hpp"
 #include "host/store_registry.hpp"
+#include "host/virtual_scheduler.hpp"
 #include "tests/host/temp_folder.hpp"
-#include "tests/host/virtual_scheduler.hpp"
 
 namespace host {
 namespace {

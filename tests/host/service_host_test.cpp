@@ -10,9 +10,9 @@
 #include "engine/async/host_pool.hpp"
 #include "game/host_error.hpp"
 #include "host/services.hpp"
+#include "host/virtual_scheduler.hpp"
 #include "tests/engine/async/async_test_support.hpp"
 #include "tests/host/temp_folder.hpp"
-#include "tests/host/virtual_scheduler.hpp"
 
 namespace host {
 namespace {

@@ -104,11 +104,18 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         sim::Simulation simulation(arguments->options, std::cout);
+        std::istream& script = arguments->script ? file : std::cin;
         try {
-            sim::ScriptRunner(simulation).run(arguments->script ? file : std::cin);
+            sim::ScriptRunner(simulation).run(script);
         } catch (const sim::ScriptError& error) {
             std::fprintf(stderr, "korvan-sim: %s\n", error.what());
             status = 2;
+        }
+        // A folder, or a read that fails half-way, is not a script that ended.
+        if (script.bad()) {
+            std::fprintf(stderr, "korvan-sim: cannot read %s\n",
+                         arguments->script ? arguments->script->c_str() : "standard input");
+            status = 1;
         }
         // However the script ended, the application ends now and the store writes its files.
         simulation.close();

@@ -1,11 +1,13 @@
 #include "tools/sim/simulation.hpp"
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/embedded_assets.hpp"
 #include "engine/scene/pointer_event.hpp"
 #include "game/game_controller.hpp"
 #include "game/save_data_manager.hpp"
+#include "game/screen_size.hpp"
 #include "host/app_paths.hpp"
 #include "host/services.hpp"
 
@@ -24,9 +26,11 @@ constexpr double TIME_EPSILON_MS = 1e-6;
 
 Simulation::Simulation(const Options& options, std::ostream& out)
     : events(out, clock),
-      runtime(clock, engine::embeddedAssets(), options.seed),
+      random(options.seed),
+      content(engine::embeddedAssets()),
+      runtime(clock, random, content, game::SCREEN_SIZE),
       hub(runtime.executor().executor()),
-      stores(options.dataDir / host::BUNDLE_IDENTIFIER, scheduler,
+      stores(options.dataDir / host::BUNDLE_IDENTIFIER, hostTimers,
              [this](const std::string& event, const nlohmann::json& change) {
                  events.write("store", {{"key", change["key"]}, {"value", change["value"]}});
                  hub.emit(event, change);
@@ -34,8 +38,13 @@ Simulation::Simulation(const Options& options, std::ostream& out)
       // The host's main thread and its pool are both the game thread here.
       dispatcher(runtime.executor().executor(), runtime.executor().executor()),
       gameHost(runtime.executor().executor(), dispatcher, hub, events),
+      monitor(activityProvider, hostTimers,
+              [this](bool active) { hub.emit("activity-changed", active); }),
       startup(runtime.app(), gameHost) {
     registerServices();
+    // As in the application, the monitor starts before the game half; its first poll runs at
+    // once.
+    monitor.start();
     startup.onControllerCreated([this](game::GameController& controller) { observe(controller); });
     engine::spawn(runtime.executor().executor(), startup.run());
     runPending();
@@ -75,16 +84,12 @@ void Simulation::observe(game::GameController& controller) {
 
 void Simulation::runPending() {
     for (int round = 0; round < MAX_PENDING_ROUNDS && !ended(); ++round) {
-        const double now = clock.nowMs();
-        monitor.advanceTo(now);
-        std::size_t ran = runtime.executor().poll();
-        engine::Timers& timers = runtime.app().timers;
-        if (const auto due = timers.nextDueMs(); due && *due <= now) {
-            timers.runDue();
-            ++ran;
-        }
-        ran += scheduler.runDue();
-        if (ran == 0) {
+        // The host's delayed work first catches up with the game's time.
+        const auto gameTime = std::chrono::duration_cast<host::scheduler::clock::duration>(
+            std::chrono::duration<double, std::milli>(clock.nowMs()));
+        const std::size_t hostRan =
+            hostTimers.advance(gameTime - hostTimers.now().time_since_epoch());
+        if (hostRan + runtime.runPending() == 0) {
             break;
         }
     }
@@ -96,8 +101,7 @@ void Simulation::frameAt(double ms) {
     if (ended()) {
         return;
     }
-    runtime.app().ticker.tick();
-    runtime.pointer().refresh();
+    runtime.tick();
     runPending();
 }
 
@@ -124,7 +128,11 @@ void Simulation::tick(double delta) {
 }
 
 void Simulation::activity(bool active) {
-    monitor.set(active, clock.nowMs());
+    keyboard.setTyping(active);
+    // In the window a key is seen at the monitor's next poll, up to half a second later; here
+    // the monitor polls at once, so that the line takes effect at its own time. Typing that
+    // stops is announced as the monitor announces it: once its hold has passed.
+    monitor.poll();
     runPending();
 }
 
@@ -145,7 +153,7 @@ void Simulation::key(std::string_view name) {
 }
 
 bool Simulation::shot(const std::string& path) {
-    runtime.renderer().render(runtime.app().stage);
+    runtime.render();
     return runtime.renderer().writePng(path);
 }
 

@@ -7,26 +7,31 @@
 #include <string>
 #include <string_view>
 
+#include "engine/assets/asset_table.hpp"
 #include "engine/clock/virtual_clock.hpp"
+#include "engine/random/random_source.hpp"
 #include "engine/runtime/game_runtime.hpp"
 #include "game/startup.hpp"
+#include "host/activity_monitor.hpp"
+#include "host/activity_provider.hpp"
 #include "host/command_dispatcher.hpp"
 #include "host/event_hub.hpp"
 #include "host/store_registry.hpp"
+#include "host/virtual_scheduler.hpp"
 #include "tools/sim/event_log.hpp"
 #include "tools/sim/logging_service_host.hpp"
-#include "tools/sim/scripted_activity.hpp"
+#include "tools/sim/scripted_key_ages.hpp"
 #include "tools/sim/scripted_window.hpp"
-#include "tools/sim/virtual_scheduler.hpp"
 
 namespace sim {
 
-// The real game half — start-up, title, controller, packed content — and the real host
-// services with the store on disk, on the offscreen surface and a virtual clock, driven step
-// by step. The window, the dialogs, process control and keyboard activity are scripted and
-// logged. Everything runs on one thread, the host's work included, so a run replays exactly. Frames
-// fall on a 60 Hz grid of virtual time; between them the host's results, events and due timers run,
-// as in the window's loop. Nothing is drawn unless a picture is asked for.
+// The real game half — start-up, title, controller, packed content — on the game's runtime,
+// and the real host services with the store on disk and the real keyboard activity monitor, on
+// the offscreen surface and virtual time, driven step by step. The window, the dialogs, process
+// control and the keyboard's key times are scripted and logged. Everything runs on one thread,
+// the host's work included, so a run replays exactly. Frames fall on a 60 Hz grid of virtual
+// time; between them the host's results, events and due timers run, as in the window's loop.
+// Nothing is drawn unless a picture is asked for.
 class Simulation {
 public:
     struct Options {
@@ -42,6 +47,7 @@ public:
     void wait(double ms);
     // One frame `delta` 60 Hz frames after the previous one.
     void tick(double delta);
+    // The keyboard starts typing (true) or stops (false), as the monitor's key times show it.
     void activity(bool active);
     void press(double x, double y, unsigned buttons);
     void move(double x, double y);
@@ -53,6 +59,11 @@ public:
     // The window is closed: the store writes its files, as on the way out of the application.
     void close();
 
+    // The game's picture; presses and moves fall inside it.
+    engine::SurfaceSize screen() {
+        return {runtime.renderer().width(), runtime.renderer().height()};
+    }
+
     // True once the game closed the window or restarted, or `close` ran.
     bool ended() const { return hasEnded || window.closed(); }
 
@@ -60,7 +71,8 @@ public:
 
 private:
     // Runs host results, event deliveries, due timers, store writes and activity polls until
-    // none is left at the current time.
+    // none is left at the current time. The host's work runs here and nowhere else, so nothing
+    // it holds a reference to can be used after the run has stopped being driven.
     void runPending();
     void frameAt(double ms);
     void observe(game::GameController& controller);
@@ -68,14 +80,19 @@ private:
 
     engine::VirtualClock clock;
     EventLog events;
+    engine::RandomSource random;
+    engine::AssetTable content;
     engine::GameRuntime runtime;
-    VirtualScheduler scheduler{clock};
+    // The host's delayed work, kept at the game's time by runPending.
+    host::virtual_scheduler hostTimers;
     host::event_hub hub;
     host::store_registry stores;
     ScriptedWindow window{events};
     host::command_dispatcher dispatcher;
     LoggingServiceHost gameHost;
-    ScriptedActivity monitor{hub};
+    ScriptedKeyAges keyboard{hostTimers};
+    host::ActivityProvider activityProvider{keyboard, [this] { return hostTimers.now(); }};
+    host::activity_monitor monitor;
     game::Startup startup;
     // Frames fall at gridOriginMs + n × FRAME_MS; `tick` starts a new grid.
     double gridOriginMs = 0;

@@ -8,6 +8,7 @@
 #include "engine/scene/renderer.hpp"
 #include "engine/scene/shape.hpp"
 #include "engine/scene/stage.hpp"
+#include "tests/engine/scene/test_surface.hpp"
 
 namespace engine {
 namespace {
@@ -165,15 +166,17 @@ TEST(BlurTest, ReusedBuffersGiveTheSameResultForChangingSizes) {
 // Renders `build`'s content without blur, once as drawn and once in white, to recover both the
 // premultiplied colour and the alpha of every on-screen pixel.
 Plane unblurred(const std::function<void(Container&, bool white)>& build) {
-    Plane plane{Renderer::WIDTH, Renderer::HEIGHT,
-                std::vector<double>(std::size_t(Renderer::WIDTH) * Renderer::HEIGHT * 4, 0)};
+    Plane plane{
+        testing::TEST_SURFACE.width, testing::TEST_SURFACE.height,
+        std::vector<double>(
+            std::size_t(testing::TEST_SURFACE.width) * testing::TEST_SURFACE.height * 4, 0)};
     for (bool white : {false, true}) {
         Stage stage;
         build(*stage.emplaceChild<Container>(), white);
-        Renderer renderer;
+        Renderer renderer{testing::TEST_SURFACE};
         renderer.render(stage);
-        for (int y = 0; y < Renderer::HEIGHT; ++y) {
-            for (int x = 0; x < Renderer::WIDTH; ++x) {
+        for (int y = 0; y < testing::TEST_SURFACE.height; ++y) {
+            for (int x = 0; x < testing::TEST_SURFACE.width; ++x) {
                 const std::uint32_t p = renderer.pixel(x, y);
                 if (white) {
                     plane.at(x, y, 3) = (p >> 16) & 0xFF;
@@ -209,11 +212,12 @@ TEST(BlurTest, BlurredGroupOnStageMatchesTheDefinition) {
     const BlurFilter filter{15, 3};
     // The region is the lights' bounds grown by 30 px; the reference plane has room for it.
     const int margin = 30;
-    Plane padded{Renderer::WIDTH + 2 * margin, Renderer::HEIGHT + 2 * margin, {}};
+    Plane padded{
+        testing::TEST_SURFACE.width + 2 * margin, testing::TEST_SURFACE.height + 2 * margin, {}};
     padded.values.assign(std::size_t(padded.width) * padded.height * 4, 0);
     const Plane content = unblurred(build);
-    for (int y = 0; y < Renderer::HEIGHT; ++y) {
-        for (int x = 0; x < Renderer::WIDTH; ++x) {
+    for (int y = 0; y < testing::TEST_SURFACE.height; ++y) {
+        for (int x = 0; x < testing::TEST_SURFACE.width; ++x) {
             for (int c = 0; c < 4; ++c) {
                 padded.at(x + margin, y + margin, c) = content.get(x, y, c);
             }
@@ -226,11 +230,11 @@ TEST(BlurTest, BlurredGroupOnStageMatchesTheDefinition) {
     layer->setBlur(filter);
     layer->setAlpha(0.5);
     build(*layer, false);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     int worst = 0;
-    for (int y = 0; y < Renderer::HEIGHT; ++y) {
-        for (int x = 0; x < Renderer::WIDTH; ++x) {
+    for (int y = 0; y < testing::TEST_SURFACE.height; ++y) {
+        for (int x = 0; x < testing::TEST_SURFACE.width; ++x) {
             const std::uint32_t p = renderer.pixel(x, y);
             for (int c = 0; c < 3; ++c) {
                 const double want = 0.5 * expected.get(x + margin, y + margin, c);
@@ -249,7 +253,7 @@ TEST(BlurTest, GroupEntirelyOffScreenDrawsNothing) {
     auto* layer = stage.emplaceChild<Container>();
     layer->setBlur(BlurFilter{15, 3});
     layer->emplaceChild<Shape>()->circle(-40, 50, 10).fill(0xFFFFFF);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     EXPECT_EQ(renderer.pixel(0, 50), 0xFF000000u);
 }
@@ -261,7 +265,7 @@ TEST(BlurTest, ContentJustOffScreenStillBleedsIn) {
     auto* layer = stage.emplaceChild<Container>();
     layer->setBlur(BlurFilter{3, 2});
     layer->emplaceChild<Shape>()->circle(-4, 50, 6).fill(0xFFFFFF);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     EXPECT_GT(renderer.pixel(3, 50) & 0xFF, 0u);
     EXPECT_EQ(renderer.pixel(12, 50), 0xFF000000u);

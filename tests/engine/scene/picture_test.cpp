@@ -7,6 +7,7 @@
 #include "engine/scene/stage.hpp"
 #include "tests/engine/scene/png_fixture.hpp"
 #include "tests/engine/scene/surface_probe.hpp"
+#include "tests/engine/scene/test_surface.hpp"
 
 namespace engine {
 namespace {
@@ -29,7 +30,7 @@ TEST(PictureTest, DrawsAtItsOwnSizeFromTheTopLeft) {
     Stage stage;
     auto* p = stage.emplaceChild<Picture>(strip());
     p->setPosition(10, 20);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     EXPECT_FALSE(lit(renderer, 9, 20));
     EXPECT_EQ(rgbAt(renderer, 10, 20).r, 255);
@@ -51,7 +52,7 @@ TEST(PictureTest, FramesAreSubRectanglesOfOneSharedImage) {
     second->setPosition(30, 10);
     // Stretched frames must not bleed into the neighbouring frame either.
     second->setSize(16, 16);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     EXPECT_EQ(first->image().get(), second->image().get());
     EXPECT_EQ(rgbAt(renderer, 13, 13).r, 255);
@@ -69,7 +70,7 @@ TEST(PictureTest, AnchorCentresThePictureOnItsPosition) {
     auto* p = stage.emplaceChild<Picture>(image(10, 10, [](int, int) { return 0xFFFFFFFFu; }));
     p->setAnchor(0.5, 0.5);
     p->setPosition(50, 50);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     EXPECT_FALSE(lit(renderer, 44, 50));
     EXPECT_TRUE(lit(renderer, 45, 45));
@@ -83,7 +84,7 @@ TEST(PictureTest, StretchedBackdropFillsTheScreenExactly) {
     auto* p = stage.emplaceChild<Picture>(
         image(240, 193, [](int, int y) { return y < 96 ? 0xFFFF0000u : 0xFF0000FFu; }));
     p->setSize(240, 192);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     for (int x : {0, 120, 239}) {
         EXPECT_EQ(rgbAt(renderer, x, 0).r, 255);
@@ -101,7 +102,7 @@ TEST(PictureTest, MirroredPictureFlipsAboutItsOrigin) {
     auto* p = stage.emplaceChild<Picture>(strip());
     p->setPosition(100, 10);
     p->setScale(-1, 1);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     // x 92–99: blue first now, red at the origin's side.
     EXPECT_EQ(rgbAt(renderer, 92, 10).b, 255);
@@ -118,7 +119,7 @@ TEST(PictureTest, FrameReachingPastTheImageDrawsWhatThereIs) {
     p->setPosition(10, 10);
     auto* missing = stage.emplaceChild<Picture>(nullptr);
     missing->setSize(10, 10);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     EXPECT_EQ(rgbAt(renderer, 10, 10).b, 255);
     EXPECT_EQ(rgbAt(renderer, 11, 10).b, 255);

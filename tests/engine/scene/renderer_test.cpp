@@ -14,6 +14,7 @@
 #include "engine/scene/text.hpp"
 #include "tests/engine/scene/png_fixture.hpp"
 #include "tests/engine/scene/surface_probe.hpp"
+#include "tests/engine/scene/test_surface.hpp"
 
 namespace engine {
 namespace {
@@ -25,7 +26,7 @@ TEST(RendererTest, ClearsToOpaqueBlackEveryFrame) {
     Stage stage;
     auto* shape = stage.emplaceChild<Shape>();
     shape->rect(0, 0, 240, 192).fill(0xFFFFFF);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     EXPECT_EQ(renderer.pixel(5, 5), 0xFFFFFFFFu);
     shape->setVisible(false);
@@ -42,7 +43,7 @@ TEST(RendererTest, OpacityMultipliesDownTheTree) {
     auto* child = parent->emplaceChild<Container>();
     child->setAlpha(0.5);
     child->emplaceChild<Shape>()->rect(20, 0, 10, 10).fill(0xFFFFFF);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     EXPECT_NEAR(rgbAt(renderer, 5, 5).r, 64, 1);
     EXPECT_NEAR(rgbAt(renderer, 25, 5).r, 64, 1);
@@ -56,7 +57,7 @@ TEST(RendererTest, AGroupIsNotCompositedAsOnePicture) {
     group->setAlpha(0.5);
     group->emplaceChild<Shape>()->rect(0, 0, 20, 20).fill(0xFFFFFF);
     group->emplaceChild<Shape>()->rect(10, 0, 20, 20).fill(0xFFFFFF);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     EXPECT_NEAR(rgbAt(renderer, 5, 5).r, 128, 1);
     EXPECT_NEAR(rgbAt(renderer, 15, 5).r, 191, 1);
@@ -67,7 +68,7 @@ TEST(RendererTest, LaterChildrenAreDrawnOverEarlierOnes) {
     auto* red = stage.emplaceChild<Shape>();
     red->rect(0, 0, 10, 10).fill(0xFF0000);
     stage.emplaceChild<Shape>()->rect(5, 0, 10, 10).fill(0x0000FF);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     EXPECT_EQ(rgbAt(renderer, 7, 5).b, 255);
     red->bringToFront();
@@ -85,7 +86,7 @@ TEST(RendererTest, BlurInsideABlurredGroupIsDrawnToo) {
     inner->setBlur(BlurFilter{3, 2});
     inner->setPosition(100, 0);
     inner->emplaceChild<Shape>()->rect(20, 20, 10, 10).fill(0x0000FF);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     EXPECT_GT(rgbAt(renderer, 25, 25).r, 100);
     EXPECT_GT(rgbAt(renderer, 125, 25).b, 100);
@@ -98,7 +99,7 @@ TEST(RendererTest, HiddenNodeHidesEverythingUnderIt) {
     auto* group = stage.emplaceChild<Container>();
     group->emplaceChild<Shape>()->rect(0, 0, 10, 10).fill(0xFFFFFF);
     group->setVisible(false);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     EXPECT_FALSE(lit(renderer, 5, 5));
 }
@@ -109,7 +110,7 @@ TEST(RendererTest, NegativeScaleMirrorsAboutTheOrigin) {
     group->setPosition(100, 50);
     group->setScale(-1, 1);
     group->emplaceChild<Shape>()->rect(0, 0, 10, 5).fill(0xFFFFFF);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     EXPECT_TRUE(lit(renderer, 90, 50));
     EXPECT_TRUE(lit(renderer, 99, 54));
@@ -123,7 +124,7 @@ TEST(RendererTest, ScaleGrowsAboutTheNodeOrigin) {
     group->setPosition(100, 100);
     group->setScale(2);
     group->emplaceChild<Shape>()->rect(-5, -5, 10, 10).fill(0xFFFFFF);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     EXPECT_TRUE(lit(renderer, 90, 90));
     EXPECT_TRUE(lit(renderer, 109, 109));
@@ -137,7 +138,7 @@ TEST(RendererTest, ScaleOfZeroShowsNothingAndDoesNotBreakLaterFrames) {
     flat->setScale(0, 1);
     flat->emplaceChild<Shape>()->rect(0, 0, 10, 10).fill(0xFFFFFF);
     stage.emplaceChild<Shape>()->rect(20, 0, 10, 10).fill(0xFFFFFF);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     EXPECT_FALSE(lit(renderer, 0, 5));
     EXPECT_TRUE(lit(renderer, 25, 5));
@@ -165,7 +166,7 @@ TEST(RendererTest, ValuesThatAreNotNumbersSpoilNothingElse) {
     stage.emplaceChild<Text>("nan", TextStyle{.fontSize = nan});
     stage.emplaceChild<Text>("zero", TextStyle{.fontSize = 0});
     stage.emplaceChild<Shape>()->rect(200, 100, 10, 10).fill(0xFF0000);  // drawn last
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     EXPECT_EQ(rgbAt(renderer, 205, 105).r, 255);
 }
@@ -173,7 +174,7 @@ TEST(RendererTest, ValuesThatAreNotNumbersSpoilNothingElse) {
 TEST(RendererTest, WritesASnapshotThatDecodesBack) {
     Stage stage;
     stage.emplaceChild<Shape>()->rect(0, 0, 10, 10).fill(0xFF0000);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     const auto path = std::filesystem::temp_directory_path() /
                       ("korvan-renderer-test-" + std::to_string(::getpid()) + ".png");
@@ -187,8 +188,8 @@ TEST(RendererTest, WritesASnapshotThatDecodesBack) {
     std::filesystem::remove(path);
     const auto decoded = Image::decodePng(bytes);
     ASSERT_TRUE(decoded.image);
-    EXPECT_EQ(decoded.image->width(), Renderer::WIDTH);
-    EXPECT_EQ(decoded.image->height(), Renderer::HEIGHT);
+    EXPECT_EQ(decoded.image->width(), testing::TEST_SURFACE.width);
+    EXPECT_EQ(decoded.image->height(), testing::TEST_SURFACE.height);
 }
 
 }  // namespace

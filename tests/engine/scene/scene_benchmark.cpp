@@ -13,9 +13,12 @@
 #include "engine/scene/text.hpp"
 #include "tests/engine/scene/pixel_font.hpp"
 #include "tests/engine/scene/png_fixture.hpp"
+#include "tests/engine/scene/test_surface.hpp"
 
 namespace engine {
 namespace {
+
+constexpr const char* PIXEL = "Press Start 2P";
 
 std::shared_ptr<const Image> noise(int width, int height) {
     return Image::decodePng(
@@ -67,12 +70,15 @@ public:
             lights.push_back(bokeh->emplaceChild<Shape>());
         }
         // Four lines of 8 px text: the status display and a wrapped dialogue line.
-        stage.emplaceChild<Text>("[\xC2\xA5$] 12,345", TextStyle{.fill = 0xFF0000})
+        stage
+            .emplaceChild<Text>("[\xC2\xA5$] 12,345",
+                                TextStyle{.fontFamily = PIXEL, .fill = 0xFF0000})
             ->setPosition(8, 6);
-        stage.emplaceChild<Text>("[||||]100%", TextStyle{.fill = 0x00FF00})->setPosition(8, 18);
+        stage.emplaceChild<Text>("[||||]100%", TextStyle{.fontFamily = PIXEL, .fill = 0x00FF00})
+            ->setPosition(8, 18);
         stage
             .emplaceChild<Text>("Give me your money! Then pay with your life",
-                                TextStyle{.wordWrapWidth = 168})
+                                TextStyle{.fontFamily = PIXEL, .wordWrapWidth = 168})
             ->setPosition(56, 144);
     }
 
@@ -101,7 +107,7 @@ public:
 void renderFrames(benchmark::State& state, bool withBokeh) {
     Frame frame;
     frame.bokeh->setVisible(withBokeh);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     int tick = 0;
     for (auto _ : state) {
         frame.update(tick++);
@@ -143,11 +149,11 @@ void BM_BokehBlur(benchmark::State& state) {
     const int margin = 30;
     const int width = 240 + 2 * margin;
     const int height = 192 + 2 * margin;
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     std::vector<std::uint8_t> source(std::size_t(width) * height * 4, 0);
-    for (int y = 0; y < Renderer::HEIGHT; ++y) {
-        std::copy_n(renderer.pixels() + y * renderer.stride(), Renderer::WIDTH * 4,
+    for (int y = 0; y < testing::TEST_SURFACE.height; ++y) {
+        std::copy_n(renderer.pixels() + y * renderer.stride(), testing::TEST_SURFACE.width * 4,
                     source.data() + (std::size_t(y + margin) * width + margin) * 4);
     }
     runBlur(state, source, width, height, BlurFilter{15, 3});

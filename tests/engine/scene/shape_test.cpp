@@ -9,6 +9,7 @@
 #include "engine/scene/renderer.hpp"
 #include "engine/scene/stage.hpp"
 #include "tests/engine/scene/surface_probe.hpp"
+#include "tests/engine/scene/test_surface.hpp"
 
 namespace engine {
 namespace {
@@ -50,7 +51,7 @@ class ShapeSpanTest : public ::testing::TestWithParam<SpanCase> {};
 TEST_P(ShapeSpanTest, CoversTheStatedPixels) {
     Stage stage;
     GetParam().build(stage);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     for (const Probe& p : GetParam().probes) {
         EXPECT_EQ(lit(renderer, p.x, p.y), p.lit) << "pixel (" << p.x << ", " << p.y << ")";
@@ -198,7 +199,7 @@ TEST(ShapeTest, RoundRectRadiusIsCappedAtHalfTheShorterSide) {
     Stage stage;
     // A radius of 50 on a 40 × 10 rectangle acts as 5: a stadium, its ends half circles.
     stage.emplaceChild<Shape>()->roundRect(100, 100, 40, 10, 50).fill(RED);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     EXPECT_TRUE(lit(renderer, 120, 100));
     EXPECT_TRUE(lit(renderer, 100, 105));
@@ -209,7 +210,7 @@ TEST(ShapeTest, RoundRectRadiusIsCappedAtHalfTheShorterSide) {
 TEST(ShapeTest, FillAndStrokeHaveTheirOwnColourAndAlpha) {
     Stage stage;
     stage.emplaceChild<Shape>()->rect(10, 10, 20, 20).fill(0x0000FF, 0.5).stroke(2, RED, 1);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     const auto inside = rgbAt(renderer, 20, 20);
     EXPECT_NEAR(inside.b, 128, 1);
@@ -224,7 +225,7 @@ TEST(ShapeTest, PathWithoutAMoveStartsAtTheOrigin) {
     auto* shape = stage.emplaceChild<Shape>();
     shape->setPosition(50, 50);
     shape->lineTo(10, 0).stroke(2, RED);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     EXPECT_TRUE(lit(renderer, 50, 50));
     EXPECT_TRUE(lit(renderer, 59, 49));
@@ -237,7 +238,7 @@ TEST(ShapeTest, ClearRemovesEverythingDrawn) {
     auto* shape = stage.emplaceChild<Shape>();
     shape->rect(10, 10, 20, 20).fill(RED);
     shape->clear().circle(100, 100, 5).fill(RED);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     EXPECT_FALSE(lit(renderer, 20, 20));
     EXPECT_TRUE(lit(renderer, 100, 100));
@@ -248,7 +249,7 @@ TEST(ShapeTest, DrawsNothingWithoutFillOrStroke) {
     auto* shape = stage.emplaceChild<Shape>();
     shape->rect(10, 10, 20, 20);
     EXPECT_FALSE(shape->ownBounds());
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     EXPECT_FALSE(lit(renderer, 20, 20));
 }
@@ -256,7 +257,7 @@ TEST(ShapeTest, DrawsNothingWithoutFillOrStroke) {
 TEST(ShapeTest, EachStyledFigureKeepsItsOwnStyle) {
     Stage stage;
     stage.emplaceChild<Shape>()->rect(10, 10, 10, 10).fill(RED).rect(30, 10, 10, 10).fill(GREEN);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     EXPECT_EQ(rgbAt(renderer, 15, 15).r, 255);
     EXPECT_EQ(rgbAt(renderer, 15, 15).g, 0);

@@ -85,7 +85,8 @@ TEST(StageTest, PartsOfAControlCountForTheControl) {
     Stage stage;
     auto* box = control(stage, 80, 95);
     box->emplaceChild<Shape>()->roundRect(0, 0, 16, 16, 2).fill(0x000000, 0.7);
-    box->emplaceChild<Text>("SOUND", TextStyle{.fontSize = 8})->setPosition(22, 1);
+    box->emplaceChild<Text>("SOUND", TextStyle{.fontFamily = "Press Start 2P", .fontSize = 8})
+        ->setPosition(22, 1);
     EXPECT_EQ(stage.hitTest(88, 103), box);
     EXPECT_EQ(stage.hitTest(103, 97), box);      // on the label's box
     EXPECT_EQ(stage.hitTest(99, 103), nullptr);  // between square and label

@@ -7,6 +7,7 @@
 #include "engine/scene/stage.hpp"
 #include "tests/engine/scene/pixel_font.hpp"
 #include "tests/engine/scene/surface_probe.hpp"
+#include "tests/engine/scene/test_surface.hpp"
 
 namespace engine {
 namespace {
@@ -46,7 +47,7 @@ TEST_F(TextTest, PixelFaceIsOneEmPerCharacterAndPerLine) {
 TEST_F(TextTest, GlyphsAreCrispAndStayInsideTheirCells) {
     Stage stage;
     stage.emplaceChild<Text>("WM", pixel(8))->setPosition(10, 20);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     int litPixels = 0;
     for (int y = 10; y < 40; ++y) {
@@ -81,7 +82,7 @@ TEST_F(TextTest, AnchorPlacesTheBoxAndTheHitArea) {
     EXPECT_TRUE(label->hitsOwn({24.9, 4.9}));
     EXPECT_FALSE(label->hitsOwn({25.1, 0}));
     EXPECT_FALSE(label->hitsOwn({0, -5.1}));
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     for (int y = 140; y < 175; ++y) {
         for (int x = 80; x < 170; ++x) {
@@ -109,7 +110,7 @@ TEST_F(TextTest, CharactersTheFaceLacksOrBrokenBytesDoNotStopTheRest) {
         Stage stage;
         auto* text = stage.emplaceChild<Text>(s, pixel(8));
         EXPECT_GE(text->width(), 16) << s;
-        Renderer renderer;
+        Renderer renderer{testing::TEST_SURFACE};
         renderer.render(stage);
         EXPECT_TRUE(lit(renderer, 3, 4) || lit(renderer, 4, 4) || lit(renderer, 2, 6)) << s;
     }
@@ -125,7 +126,7 @@ TEST_F(TextTest, AMalformedWrappedTextCostsOnlyItsOwnGlyphsNeverTheFrame) {
         "A\xC3 B\xFF C\xED\xA0\x80 \xEF\xBF\xBE \xF4\x90\x80\x80", wrapped);
     broken->setPosition(100, 100);
     stage.emplaceChild<Shape>()->rect(200, 150, 10, 10).fill(0x00FF00);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     for (int frame = 1; frame <= 2; ++frame) {
         renderer.render(stage);
         int goodPixels = 0;
@@ -148,7 +149,7 @@ TEST_F(TextTest, ColourChangeKeepsTheLayout) {
     Stage stage;
     auto* text = stage.emplaceChild<Text>("||||", pixel(8, 0x00FF00));
     text->setFill(0xFFFF00);
-    Renderer renderer;
+    Renderer renderer{testing::TEST_SURFACE};
     renderer.render(stage);
     bool found = false;
     for (int x = 0; x < 32 && !found; ++x) {

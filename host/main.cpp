@@ -34,8 +34,9 @@ int main(int argc, char** argv) {
                               {.arguments = std::vector<std::string>(argv + 1, argv + argc)});
         // The game half goes before the host services and the runtime it uses.
         std::unique_ptr<game::Startup> startup;
+        const host::pixel_size surface{game::SCREEN_SIZE.width, game::SCREEN_SIZE.height};
         status = app.run({.create_window = [&]() -> host::window_ops& {
-                              window.emplace();
+                              window.emplace(surface);
                               return *window;
                           },
                           .start_game =

@@ -33,7 +33,7 @@ void require_a_display() {
     }
 }
 
-window_scale scale_for_this_display() {
+window_scale scale_for_this_display(pixel_size surface) {
     const char* requested = std::getenv("KORVAN_SCALE");
     float dpi = 0;
     SDL_Rect usable{};
@@ -44,14 +44,14 @@ window_scale scale_for_this_display() {
         SDL_GetDisplayUsableBounds(0, &usable) == 0
             ? std::optional<pixel_size>(pixel_size{usable.w, usable.h})
             : std::nullopt,
-        {sdl_window::logical_width, sdl_window::logical_height});
+        surface);
     logger::info("window scale " + std::to_string(chosen.factor) + ": " + chosen.reason);
     return chosen;
 }
 
 }  // namespace
 
-sdl_window::sdl_window() {
+sdl_window::sdl_window(pixel_size logical) : logical_(logical) {
     // The window surface path: no GL context, no GPU renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -59,9 +59,9 @@ sdl_window::sdl_window() {
         throw sdl_error("cannot start the video system");
     }
     require_a_display();
-    scale_ = scale_for_this_display().factor;
+    scale_ = scale_for_this_display(logical_).factor;
     window_ = SDL_CreateWindow("Korvan", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               logical_width * scale_, logical_height * scale_,
+                               logical_.width * scale_, logical_.height * scale_,
                                SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
     if (window_ == nullptr) {
         throw sdl_error("cannot create the window");
@@ -105,17 +105,18 @@ void sdl_window::present(const std::uint8_t* pixels, int stride_bytes) {
         return;
     }
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels),
-                                                            logical_width, logical_height, 32,
+                                                            logical_.width, logical_.height, 32,
                                                             stride_bytes, SDL_PIXELFORMAT_ARGB8888);
     if (frame == nullptr) {
         return;
     }
     SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
     // The largest whole factor that fits, centred: nearest-neighbour enlargement.
-    const int factor = std::max(1, std::min(target->w / logical_width, target->h / logical_height));
-    SDL_Rect destination{(target->w - logical_width * factor) / 2,
-                         (target->h - logical_height * factor) / 2, logical_width * factor,
-                         logical_height * factor};
+    const int factor =
+        std::max(1, std::min(target->w / logical_.width, target->h / logical_.height));
+    SDL_Rect destination{(target->w - logical_.width * factor) / 2,
+                         (target->h - logical_.height * factor) / 2, logical_.width * factor,
+                         logical_.height * factor};
     if (factor == 1) {
         SDL_BlitSurface(frame, nullptr, target, &destination);
     } else {

@@ -5,25 +5,25 @@
 #include <string>
 
 #include "host/window_ops.hpp"
+#include "host/window_scale.hpp"
 
 struct SDL_Window;
 struct SDL_Cursor;
 
 namespace host {
 
-// The one game window: borderless, 240 × 192 logical pixels, not resizable, titled "Korvan",
+// The one game window: borderless, as many logical pixels as the game's surface has, not
+// resizable, titled "Korvan",
 // shown and focused at creation. It shows the game's surface enlarged by a whole factor with
 // nearest-neighbour sampling, presented through SDL's window surface (no GPU renderer: an idle
 // window then costs about what a bare event loop costs).
 class sdl_window final : public window_ops {
 public:
-    static constexpr int logical_width = 240;
-    static constexpr int logical_height = 192;
-
-    // Chooses the enlargement (see choose_window_scale) and logs it. Throws std::runtime_error
-    // when SDL or the window cannot be created, or when there is no display to show it on and
-    // the user did not choose a video driver (SDL_VIDEODRIVER).
-    sdl_window();
+    // `logical` is the size of the game's surface. Chooses the enlargement (see
+    // choose_window_scale) and logs it. Throws std::runtime_error when SDL or the window cannot be
+    // created, or when there is no display to show it on and the user did not choose a video driver
+    // (SDL_VIDEODRIVER).
+    explicit sdl_window(pixel_size logical);
     ~sdl_window() override;
     sdl_window(const sdl_window&) = delete;
     sdl_window& operator=(const sdl_window&) = delete;
@@ -37,12 +37,13 @@ public:
     int scale() const { return scale_; }
     std::uint32_t id() const;
 
-    // Shows a 240 × 192 premultiplied-ARGB32 frame (opaque, so the alpha is ignored).
+    // Shows a premultiplied-ARGB32 frame of the logical size (opaque, so the alpha is ignored).
     void present(const std::uint8_t* pixels, int stride_bytes);
 
     void show_hand_cursor(bool hand);
 
 private:
+    pixel_size logical_;
     SDL_Window* window_ = nullptr;
     SDL_Cursor* arrow_ = nullptr;
     SDL_Cursor* hand_ = nullptr;

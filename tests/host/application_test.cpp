@@ -7,20 +7,13 @@
 #include "game/host_error.hpp"
 #include "host/unavailable_key_age_source.hpp"
 #include "tests/engine/async/async_test_support.hpp"
+#include "tests/host/closable_window.hpp"
 #include "tests/host/temp_folder.hpp"
 
 namespace host {
 namespace {
 
 using nlohmann::json;
-
-struct closable_window : window_ops {
-    void start_dragging() override {}
-    void close() override { closed = true; }
-    void set_always_on_top(bool) override {}
-    bool is_always_on_top() const override { return false; }
-    bool closed = false;
-};
 
 // The application with a stand-in window whose event loop polls the game executor until the
 // window is closed, as the real loop does between frames.

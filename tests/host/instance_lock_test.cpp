@@ -10,6 +10,7 @@
 #include "host/application.hpp"
 #include "host/unavailable_key_age_source.hpp"
 #include "tests/engine/async/async_test_support.hpp"
+#include "tests/host/closable_window.hpp"
 #include "tests/host/temp_folder.hpp"
 
 extern char** environ;
@@ -52,14 +53,6 @@ TEST(InstanceLockTest, AProgramStartedWhileHoldingItDoesNotKeepIt) {
     EXPECT_TRUE(free);
 }
 
-struct idle_window : window_ops {
-    void start_dragging() override {}
-    void close() override { closed = true; }
-    void set_always_on_top(bool) override {}
-    bool is_always_on_top() const override { return false; }
-    bool closed = false;
-};
-
 application::settings settings_for(const std::filesystem::path& data) {
     return {{}, data, [] { return std::make_unique<unavailable_key_age_source>(); }, {}};
 }
@@ -67,7 +60,7 @@ application::settings settings_for(const std::filesystem::path& data) {
 TEST(SingleInstanceTest, ASecondStartOnTheSameDataFolderSaysSoAndEndsWithStatus0) {
     temp_folder folder;
     engine::GameExecutor game;
-    idle_window window;
+    closable_window window;
     application first(game.executor(), settings_for(folder.path()));
     std::optional<int> second_status;
     std::string second_log;
@@ -96,7 +89,7 @@ TEST(SingleInstanceTest, AnotherDataFolderIsAnotherInstance) {
     temp_folder one;
     temp_folder other;
     engine::GameExecutor game;
-    idle_window window;
+    closable_window window;
     application first(game.executor(), settings_for(one.path()));
     bool second_ran = false;
     first.run({[&]() -> window_ops& { return window; }, [](game::Host&) {},
@@ -112,7 +105,7 @@ TEST(SingleInstanceTest, AnotherDataFolderIsAnotherInstance) {
 TEST(SingleInstanceTest, ARestartedInstanceFindsTheDataFolderFree) {
     temp_folder folder;
     engine::GameExecutor game;
-    idle_window window;
+    closable_window window;
     std::optional<bool> free_at_relaunch;
     application app(game.executor(),
                     {{},

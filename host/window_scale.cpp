@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 namespace host {
 
@@ -10,6 +11,8 @@ namespace {
 
 constexpr int LARGEST = 8;
 constexpr float USUAL_DPI = 96;
+// Densities are told in the log up to this value; a larger one is not a real screen's.
+constexpr float BEYOND_ANY_DPI = 1e6f;
 // A value echoed in the log is cut to this many characters.
 constexpr std::size_t ECHOED = 16;
 
@@ -30,13 +33,15 @@ std::string printable(std::string_view text) {
     return text.size() > ECHOED ? shown + "..." : shown;
 }
 
+// A display of twice the usual density (192 dpi and more) gets twice the pixels, and so on.
 window_scale display_choice(std::optional<float> dpi) {
-    if (!dpi) {
+    if (!dpi || !std::isfinite(*dpi) || *dpi <= 0) {
         return {1, "the display's density is unknown"};
     }
-    const int factor =
-        *dpi >= 2 * USUAL_DPI ? std::min(static_cast<int>(*dpi / USUAL_DPI), LARGEST) : 1;
-    return {factor, "the display has " + std::to_string(static_cast<int>(*dpi)) + " dpi"};
+    const float times = std::floor(std::min(*dpi / USUAL_DPI, float{LARGEST}));
+    return {
+        std::max(1, static_cast<int>(times)),
+        "the display has " + std::to_string(std::lround(std::min(*dpi, BEYOND_ANY_DPI))) + " dpi"};
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace host {
 namespace {
 
@@ -27,6 +29,9 @@ TEST(WindowScaleTest, TheFactorIsTheRequestOrTheDisplaysReducedToTheScreenAndSay
              Case{std::nullopt, 192.0f, HUGE_SCREEN, 2, "192 dpi"},
              Case{std::nullopt, 300.0f, HUGE_SCREEN, 3, "300 dpi"},
              Case{std::nullopt, 2000.0f, HUGE_SCREEN, 8, "2000 dpi"},
+             Case{std::nullopt, 1e30f, HUGE_SCREEN, 8, "1000000 dpi"},
+             Case{std::nullopt, std::nanf(""), HUGE_SCREEN, 1, "density is unknown"},
+             Case{std::nullopt, -96.0f, HUGE_SCREEN, 1, "density is unknown"},
              Case{"1", 192.0f, HUGE_SCREEN, 1, "KORVAN_SCALE=1"},
              Case{"8", 96.0f, HUGE_SCREEN, 8, "KORVAN_SCALE=8"},
              // Not a whole number from 1 to 8: the display decides, and the log says so.

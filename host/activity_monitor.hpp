@@ -11,9 +11,10 @@ namespace host {
 
 // The monitor task: polls the provider, announces "activity-changed" on every change and on
 // every twentieth poll (starting with the first), then sleeps 100 ms while the user is active
-// and 500 ms while idle, counted from the end of the poll. It owns the provider outright, and
+// and 500 ms while idle, counted from the end of the poll. It is the provider's only user, and
 // each poll schedules the next only when it has finished, so polls never overlap and the
-// provider needs no further lock. Started once, never stopped.
+// provider needs no further lock. Started once, never stopped: each poll refers to the monitor,
+// so its owner stops the scheduler's workers before the monitor goes (see application).
 class activity_monitor {
 public:
     using announce = std::function<void(bool active)>;

@@ -25,8 +25,8 @@ public:
     // Stops the workers once their current handlers return and waits for them.
     void stop();
 
-    // A modal dialog may hold one worker for as long as it is shown; the rest keep the store
-    // and the monitor going.
+    // A long host call may hold one worker for a while; the rest keep the store and the
+    // monitor going.
     static constexpr std::size_t DEFAULT_THREADS = 3;
 
 private:

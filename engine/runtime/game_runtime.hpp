@@ -38,10 +38,10 @@ public:
     KeyDispatch& keys() { return keys_; }
 
     // Host results, event deliveries and due timers, each run on this thread in turn, until
-    // none is left at the current time; returns how many pieces of work ran (a round of due timers
-    // counts as one). A timer that queues a
-    // due timer of its own every time would hold the time still for ever: such a chain is cut
-    // off after MAX_PENDING_ROUNDS rounds and carries on at the next call.
+    // none is left at the current time; returns how many pieces of work ran (a round of due
+    // timers counts as one). A timer that queues a due timer of its own every time would hold
+    // the time still for ever: such a chain is cut off after MAX_PENDING_ROUNDS rounds and
+    // carries on at the next call.
     std::size_t runPending();
     // One frame of game time: the tick's listeners, then the hover brought up to date, since
     // the stage may have changed under a pointer that did not move.

@@ -190,6 +190,15 @@ TEST_F(ArchiveExtractorTest, EmptyAndDotComponentsAndSetIdBitsStayInsideTheFolde
     EXPECT_EQ(mode_of(destination / "set-user-id"), fs::perms(0755));
 }
 
+// As the system's temporary folder is on some systems, the folder is reached through a link.
+TEST_F(ArchiveExtractorTest, AFolderNamedThroughALinkIsUnpackedInto) {
+    const auto linked = sandbox.path() / "linked";
+    fs::create_directory_symlink(destination, linked);
+    extract_update_archive(
+        archive_packer().file("Korvan.app/Contents/Info.plist", "<plist/>").finish(), linked);
+    EXPECT_EQ(read_text(destination / "Contents" / "Info.plist"), "<plist/>");
+}
+
 std::string incompressible(std::size_t size) {
     std::mt19937 bits(7);
     std::string data(size, '\0');

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/asset_table.hpp"
@@ -15,12 +16,44 @@
 #include "game/screen_size.hpp"
 #include "game/startup.hpp"
 #include "host/application.hpp"
+#include "host/command_line.hpp"
 #include "host/main_loop.hpp"
 #include "host/quit_signals.hpp"
 #include "host/sdl_window.hpp"
 #include "host/stage_input.hpp"
+#include "host/updater/update_settings.hpp"
+
+namespace {
+
+// Answers --version, --help and unknown options with the exit status, before any window, lock or
+// file is touched; nothing when the game is to run.
+std::optional<int> answer_command_line(const std::vector<std::string>& arguments) {
+    const host::command_line_choice choice = host::read_command_line(arguments);
+    switch (choice.what) {
+        case host::command_line_choice::action::print_version:
+            std::printf("%s\n",
+                        host::version_line(host::built_in_update_settings().version).c_str());
+            return 0;
+        case host::command_line_choice::action::print_help:
+            std::fputs(host::help_text().c_str(), stdout);
+            return 0;
+        case host::command_line_choice::action::refuse:
+            std::fprintf(stderr, "%s\nTry 'korvan --help' for the options.\n",
+                         choice.error.c_str());
+            return 2;
+        case host::command_line_choice::action::run:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const std::optional<int> status = answer_command_line(arguments)) {
+        return *status;
+    }
     host::quit_signals::install();
     // Outlives everything below it: the game's pieces may still refer to it when they go.
     std::optional<host::sdl_window> window;
@@ -30,8 +63,7 @@ int main(int argc, char** argv) {
         engine::RandomSource random;
         const engine::AssetTable content(engine::embeddedAssets());
         engine::GameRuntime runtime(clock, random, content, game::SCREEN_SIZE);
-        host::application app(runtime.executor().executor(),
-                              {.arguments = std::vector<std::string>(argv + 1, argv + argc)});
+        host::application app(runtime.executor().executor(), {.arguments = std::move(arguments)});
         // The game half goes before the host services and the runtime it uses.
         std::unique_ptr<game::Startup> startup;
         const host::pixel_size surface{game::SCREEN_SIZE.width, game::SCREEN_SIZE.height};

@@ -1,0 +1,41 @@
+#include "host/command_line.hpp"
+
+namespace host {
+
+command_line_choice read_command_line(const std::vector<std::string>& arguments) {
+    using action = command_line_choice::action;
+    if (arguments.empty()) {
+        return {};
+    }
+    const std::string& first = arguments.front();
+    if (arguments.size() == 1 && first == "--version") {
+        return {.what = action::print_version};
+    }
+    if (arguments.size() == 1 && (first == "--help" || first == "-h")) {
+        return {.what = action::print_help};
+    }
+    if (first == "--version" || first == "--help" || first == "-h") {
+        return {.what = action::refuse, .error = "korvan: " + first + " takes no other argument"};
+    }
+    return {.what = action::refuse, .error = "korvan: unknown option '" + first + "'"};
+}
+
+std::string version_line(std::string_view version) {
+    return "korvan " + std::string(version);
+}
+
+std::string help_text() {
+    return "usage: korvan [--version | --help]\n"
+           "\n"
+           "Options:\n"
+           "  --version        print the version and exit\n"
+           "  -h, --help       print this help and exit\n"
+           "\n"
+           "Environment:\n"
+           "  KORVAN_SCALE     enlarge the window by a whole factor from 1 to 8\n"
+           "  KORVAN_LOG       'debug' logs activity announcements and host calls\n"
+           "  SDL_VIDEODRIVER  the video driver to use; needed to run without a display\n"
+           "  XDG_DATA_HOME    where the save file is kept (com.korvan.app/save-data.json)\n";
+}
+
+}  // namespace host

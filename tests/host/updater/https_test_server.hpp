@@ -1,0 +1,54 @@
+#pragma once
+
+#include <openssl/ssl.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace host {
+
+// A test CA and a certificate for 127.0.0.1 and localhost signed by it, made by the openssl
+// command in `folder`.
+struct test_certificates {
+    std::filesystem::path ca;
+    std::filesystem::path server_certificate;
+    std::filesystem::path server_key;
+};
+test_certificates make_test_certificates(const std::filesystem::path& folder);
+
+// An HTTPS server on the loopback address, one connection at a time on its own thread. Paths:
+//   /ok         200 "hello" with Content-Length
+//   /unsized    200 "streamed without a length" without Content-Length, ended by closing
+//   /empty      204
+//   /missing    404 Not Found
+//   /broken     500 Internal Server Error
+//   /stalled    200 promising 100 bytes, sends 5 and then nothing until the client leaves
+//   /to-http    302 to the same server's /ok over plain http
+//   /large      200 with 1000 bytes
+class https_test_server {
+public:
+    explicit https_test_server(const test_certificates& certificates);
+    ~https_test_server();
+    https_test_server(const https_test_server&) = delete;
+    https_test_server& operator=(const https_test_server&) = delete;
+
+    std::string url(std::string_view path) const;
+    // The head of the last request read, as sent.
+    std::string last_request() const;
+
+private:
+    void serve();
+    void answer(SSL* ssl);
+
+    SSL_CTX* context;
+    int listener;
+    int port;
+    mutable std::mutex request_mutex;
+    std::string request_head;
+    std::thread thread;
+};
+
+}  // namespace host

@@ -122,6 +122,9 @@ https_response https_get(const https_request& request) {
     const std::string accept_header = "Accept: " + request.accept;
     const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
         curl_slist_append(nullptr, accept_header.c_str()), curl_slist_free_all);
+    for (const std::string& line : request.extra_headers) {
+        curl_slist_append(headers.get(), line.c_str());
+    }
 
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -22,6 +23,8 @@ struct https_request {
     std::string url;  // only https, and redirects are followed only to https
     std::string accept;
     std::string user_agent;
+    // Further "Name: value" header lines the caller supplied.
+    std::vector<std::string> extra_headers;
     // A PEM file of certificates trusted besides the system's store; empty for none.
     std::filesystem::path extra_ca_file;
     // There is no total time limit; a transfer below 1 byte/s for this long is aborted.

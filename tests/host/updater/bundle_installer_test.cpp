@@ -2,9 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <map>
@@ -14,6 +11,8 @@
 #include <vector>
 
 #include "tests/host/temp_folder.hpp"
+#include "tests/host/updater/folder_snapshot.hpp"
+#include "tests/host/updater/permission_bits_enforced.hpp"
 
 namespace host {
 namespace {
@@ -21,36 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
-
-// Root ignores permission bits; while this lives, the calling thread does not, so a read-only
-// folder refuses changes even when the tests run as root.
-class permission_bits_enforced {
-public:
-    permission_bits_enforced() {
-        ::syscall(SYS_capget, &header, saved);
-        __user_cap_data_struct lowered[2] = {saved[0], saved[1]};
-        lowered[0].effective &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH));
-        ::syscall(SYS_capset, &header, lowered);
-    }
-    ~permission_bits_enforced() { ::syscall(SYS_capset, &header, saved); }
-    permission_bits_enforced(const permission_bits_enforced&) = delete;
-    permission_bits_enforced& operator=(const permission_bits_enforced&) = delete;
-
-private:
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved[2]{};
-};
-
-// Every file and folder below `root` with its content and permission bits.
-std::map<std::string, std::string> snapshot(const fs::path& root) {
-    std::map<std::string, std::string> tree;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-        const auto mode = static_cast<unsigned>(entry.symlink_status().permissions());
-        tree[fs::relative(entry.path(), root).string()] =
-            std::to_string(mode) + (entry.is_regular_file() ? ":" + read_text(entry.path()) : "/");
-    }
-    return tree;
-}
 
 std::vector<std::string> names_in(const fs::path& folder) {
     std::vector<std::string> names;

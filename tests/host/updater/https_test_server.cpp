@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 #include "tests/host/temp_folder.hpp"
@@ -95,6 +96,11 @@ std::string https_test_server::url(std::string_view path) const {
     return "https://127.0.0.1:" + std::to_string(port) + std::string(path);
 }
 
+void https_test_server::serve(const std::string& path, std::string body, bool with_length) {
+    const std::lock_guard lock(request_mutex);
+    served[path] = {std::move(body), with_length};
+}
+
 std::string https_test_server::last_request() const {
     const std::lock_guard lock(request_mutex);
     return request_head;
@@ -127,14 +133,23 @@ void https_test_server::answer(SSL* ssl) {
         }
         head.append(buffer, static_cast<std::size_t>(got));
     }
+    const auto path_start = head.find(' ') + 1;
+    const std::string path = head.substr(path_start, head.find(' ', path_start) - path_start);
+    std::optional<std::pair<std::string, bool>> given;
     {
         const std::lock_guard lock(request_mutex);
         request_head = head;
+        if (const auto found = served.find(path); found != served.end()) {
+            given = found->second;
+        }
     }
-    const auto path_start = head.find(' ') + 1;
-    const std::string path = head.substr(path_start, head.find(' ', path_start) - path_start);
 
-    if (path == "/ok") {
+    if (given && given->second) {
+        send_all(ssl, with_body("200 OK", given->first));
+    } else if (given) {
+        send_all(ssl, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        send_all(ssl, given->first);
+    } else if (path == "/ok") {
         send_all(ssl, with_body("200 OK", "hello"));
     } else if (path == "/unsized") {
         send_all(ssl, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");

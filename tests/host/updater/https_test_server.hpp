@@ -3,10 +3,12 @@
 #include <openssl/ssl.h>
 
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace host {
 
@@ -28,6 +30,7 @@ test_certificates make_test_certificates(const std::filesystem::path& folder);
 //   /stalled    200 promising 100 bytes, sends 5 and then nothing until the client leaves
 //   /to-http    302 to the same server's /ok over plain http
 //   /large      200 with 1000 bytes
+// and any path given to `serve`, which a fixed path's answer gives way to.
 class https_test_server {
 public:
     explicit https_test_server(const test_certificates& certificates);
@@ -36,6 +39,8 @@ public:
     https_test_server& operator=(const https_test_server&) = delete;
 
     std::string url(std::string_view path) const;
+    // Answers `path` with 200 and `body`, with or without a Content-Length.
+    void serve(const std::string& path, std::string body, bool with_length = true);
     // The head of the last request read, as sent.
     std::string last_request() const;
 
@@ -46,8 +51,9 @@ private:
     SSL_CTX* context;
     int listener;
     int port;
-    mutable std::mutex request_mutex;
+    mutable std::mutex request_mutex;  // guards the request head and the served bodies
     std::string request_head;
+    std::map<std::string, std::pair<std::string, bool>> served;
     std::thread thread;
 };
 

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "host/updater/available_update.hpp"
+#include "host/updater/install_location.hpp"
+#include "host/updater/privileged_mover.hpp"
+#include "host/updater/update_settings.hpp"
+
+namespace host {
+
+class command_dispatcher;
+
+// The "updater" service: asks the update server for a newer version, downloads an offered
+// archive into memory, checks its signature against the built-in key and installs it over the
+// bundle the program runs from. Offered updates and downloaded archives are kept behind
+// numeric handles (`rid`) until the process ends. Each operation blocks; the dispatcher runs
+// them on the host's pool. Only one download or installation runs at a time.
+class updater_service {
+public:
+    // Receives {"event": "Started", "contentLength": n or null}, {"event": "Progress",
+    // "chunkLength": n} and {"event": "Finished"} while an archive downloads.
+    using progress_receiver = std::function<void(const nlohmann::json& message)>;
+    // Sends a host event to the game's listeners of that name.
+    using event_emitter = std::function<void(const std::string& event, nlohmann::json payload)>;
+
+    updater_service(update_settings settings, install_location location,
+                    privileged_mover& administrator);
+
+    // Null when there is no newer version (or no updater in this build or bundle to replace,
+    // said once in the log), else the update record with its `rid`. Optional argument:
+    // "headers", an object of extra request headers. Throws std::runtime_error with the reason.
+    nlohmann::json check(const nlohmann::json& args);
+    // Downloads and verifies the archive of the update `rid`; returns the handle of its bytes.
+    nlohmann::json download(const nlohmann::json& args, const progress_receiver& progress);
+    // Installs the bytes `bytesRid` downloaded for the update `rid`.
+    nlohmann::json install(const nlohmann::json& args);
+    // Both halves in one call: nothing is written unless the signature holds.
+    nlohmann::json download_and_install(const nlohmann::json& args,
+                                        const progress_receiver& progress);
+
+    // Registers check, download, install and downloadAndInstall to run on the pool. A caller
+    // that names an event in "progressEvent" receives the download's progress messages as
+    // that event.
+    void register_operations(command_dispatcher& dispatcher, event_emitter emit);
+
+private:
+    bool can_update();
+    available_update pending_update(const nlohmann::json& args);
+    std::string fetch_verified_archive(const available_update& update, const nlohmann::json& args,
+                                       const progress_receiver& progress);
+    void install_archive(const std::string& archive);
+    std::uint32_t keep_update(available_update update);
+
+    const update_settings settings;
+    const install_location location;
+    privileged_mover& admin;
+    std::once_flag said_why_no_updater;
+
+    std::mutex handles_lock;  // guards the two tables and the next handle
+    std::map<std::uint32_t, available_update> updates;
+    std::map<std::uint32_t, std::string> downloads;
+    std::uint32_t next_handle = 1;
+
+    // Held by a download or installation; a second one is refused while it runs.
+    std::mutex busy;
+};
+
+}  // namespace host

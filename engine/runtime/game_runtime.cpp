@@ -1,17 +1,20 @@
 #include "engine/runtime/game_runtime.hpp"
 
+#include "engine/audio/silent_audio_engine.hpp"
 #include "engine/clock/clock.hpp"
 
 namespace engine {
 
 GameRuntime::GameRuntime(const Clock& clock, RandomSource& random, const AssetTable& content,
-                         SurfaceSize surface)
+                         SurfaceSize surface, const AudioFactory& makeAudio)
     : clock_(clock),
       assets_(content),
+      audio_(makeAudio ? makeAudio(assets_, executor_.executor())
+                       : std::make_unique<SilentAudioEngine>(assets_, executor_.executor())),
       ticker_(clock),
       timers_(clock),
       renderer_(surface),
-      app_{stage_, ticker_, timers_, assets_, pointer_, keys_, random} {}
+      app_{stage_, ticker_, timers_, assets_, *audio_, pointer_, keys_, random} {}
 
 std::size_t GameRuntime::runPending() {
     std::size_t total = 0;

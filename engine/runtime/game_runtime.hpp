@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 
 #include "engine/app.hpp"
 #include "engine/assets/asset_loader.hpp"
 #include "engine/async/game_executor.hpp"
+#include "engine/audio/audio_engine.hpp"
 #include "engine/clock/frame_clock.hpp"
 #include "engine/clock/timers.hpp"
 #include "engine/scene/key_dispatch.hpp"
@@ -21,19 +24,26 @@ class RandomSource;
 
 // Everything the game half runs on, in one place, for the real window, the headless runner and
 // the game tests alike: the stage and its renderer, input routing, the frame tick, the
-// millisecond timers and the game executor, over the clock, random source and content the
-// owner hands in (the system's clock and the packed content in the window; virtual time,
-// scripted draws and content in memory in tests). Between frames the owner calls `runPending`;
-// once per frame, `tick`, and `render` when the picture is wanted.
+// millisecond timers, the game executor and the sound output, over the clock, random source and
+// content the owner hands in (the system's clock, the packed content and the sound device in the
+// window; virtual time, scripted draws, content in memory and recorded sound in tests). Between
+// frames the owner calls `runPending`; once per frame, `tick`, and `render` when the picture is
+// wanted.
 class GameRuntime {
 public:
-    // The clock, random source and content must outlive the runtime.
+    // Makes the sound output over the runtime's content and game executor.
+    using AudioFactory =
+        std::function<std::unique_ptr<AudioEngine>(const AssetLoader&, const Executor&)>;
+
+    // The clock, random source and content must outlive the runtime. Without an audio
+    // factory the game plays silently.
     GameRuntime(const Clock& clock, RandomSource& random, const AssetTable& content,
-                SurfaceSize surface);
+                SurfaceSize surface, const AudioFactory& makeAudio = {});
 
     App& app() { return app_; }
     GameExecutor& executor() { return executor_; }
     Renderer& renderer() { return renderer_; }
+    AudioEngine& audio() { return *audio_; }
     PointerRouter& pointer() { return pointer_; }
     KeyDispatch& keys() { return keys_; }
 
@@ -55,6 +65,8 @@ private:
     const Clock& clock_;
     AssetLoader assets_;
     GameExecutor executor_;
+    // Destroyed before the executor it delivers the ends of sounds to.
+    std::unique_ptr<AudioEngine> audio_;
     FrameClock ticker_;
     Timers timers_;
     Stage stage_;

@@ -80,12 +80,18 @@ public:
     // playback keeps the buffer and the gain for as long as it plays. `onEnded` runs on the
     // game thread once the playback has ended, by reaching its end or by `stop`. Throws
     // AudioError when it cannot start.
-    virtual Playback play(Buffer buffer, Gain gain, Repeat repeat, EndHandler onEnded = {}) = 0;
+    Playback play(Buffer buffer, Gain gain, Repeat repeat, EndHandler onEnded = {}) {
+        return startPlayback(std::move(buffer), std::move(gain), repeat, std::move(onEnded));
+    }
 
     // Plays long music from the asset path as a loop through the gain, decoded while it plays
     // so that it never sits in memory whole. One stream plays at a time: a new one replaces
     // the one playing. Throws AudioError when the file cannot be read.
     virtual Playback stream(std::string_view path, Gain gain) = 0;
+
+protected:
+    // `play` as each engine does it.
+    virtual Playback startPlayback(Buffer buffer, Gain gain, Repeat repeat, EndHandler onEnded) = 0;
 };
 
 }  // namespace engine

@@ -63,8 +63,8 @@ AudioEngine::Gain SilentAudioEngine::createGain(double value) {
     return std::make_shared<SilentGain>(self, nextGainId++, value);
 }
 
-AudioEngine::Playback SilentAudioEngine::play(Buffer buffer, Gain gain, Repeat repeat,
-                                              EndHandler onEnded) {
+AudioEngine::Playback SilentAudioEngine::startPlayback(Buffer buffer, Gain gain, Repeat repeat,
+                                                       EndHandler onEnded) {
     if (!buffer || !std::dynamic_pointer_cast<SilentGain>(gain)) {
         throw AudioError("a sound needs a decoded buffer and a gain of this engine");
     }
@@ -72,7 +72,7 @@ AudioEngine::Playback SilentAudioEngine::play(Buffer buffer, Gain gain, Repeat r
                                                .repeat = repeat,
                                                .gain = std::move(gain),
                                                .onEnded = std::move(onEnded)});
-    auto playback = start(voice);
+    auto playback = begin(voice);
     if (repeat == Repeat::ONCE) {
         later([voice](SilentAudioEngine& engine) { engine.finish(voice); });
     }
@@ -94,16 +94,16 @@ AudioEngine::Playback SilentAudioEngine::stream(std::string_view path, Gain gain
                                                   .gain = std::move(gain),
                                                   .onEnded = {},
                                                   .isStream = true});
-    return start(currentStream);
+    return begin(currentStream);
 }
 
-AudioEngine::Playback SilentAudioEngine::start(std::shared_ptr<Voice> voice) {
+AudioEngine::Playback SilentAudioEngine::begin(std::shared_ptr<Voice> voice) {
     sounding.push_back(voice);
     record("sound", describe(*voice));
     return std::make_unique<SilentPlayback>(self, voice);
 }
 
-void SilentAudioEngine::stop(const std::shared_ptr<Voice>& voice) {
+void SilentAudioEngine::stop(std::shared_ptr<Voice> voice) {
     if (voice->ended) {
         return;
     }
@@ -111,7 +111,7 @@ void SilentAudioEngine::stop(const std::shared_ptr<Voice>& voice) {
     finish(voice);
 }
 
-void SilentAudioEngine::finish(const std::shared_ptr<Voice>& voice) {
+void SilentAudioEngine::finish(std::shared_ptr<Voice> voice) {
     if (voice->ended) {
         return;
     }

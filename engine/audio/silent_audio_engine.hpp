@@ -23,10 +23,11 @@ public:
 
     Buffer decode(std::string_view path) override;
     Gain createGain(double value) override;
-    Playback play(Buffer buffer, Gain gain, Repeat repeat, EndHandler onEnded) override;
     Playback stream(std::string_view path, Gain gain) override;
 
 protected:
+    Playback startPlayback(Buffer buffer, Gain gain, Repeat repeat, EndHandler onEnded) override;
+
     // What would be heard now: a sound started and not yet ended.
     struct Voice {
         std::string path;
@@ -45,9 +46,10 @@ private:
     class SilentGain;
     class SilentPlayback;
 
-    Playback start(std::shared_ptr<Voice> voice);
-    void stop(const std::shared_ptr<Voice>& voice);
-    void finish(const std::shared_ptr<Voice>& voice);
+    Playback begin(std::shared_ptr<Voice> voice);
+    // By value: the voice may be the engine's own `currentStream`, which these drop.
+    void stop(std::shared_ptr<Voice> voice);
+    void finish(std::shared_ptr<Voice> voice);
     void gainChanged(const SilentGain& gain);
     // Runs `work` on the game executor unless the engine has gone by then.
     void later(std::function<void(SilentAudioEngine&)> work);

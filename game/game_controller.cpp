@@ -16,7 +16,11 @@ GameController::GameController(engine::App& gameApp, Host& gameHost, SaveDataMan
       host(gameHost),
       saveDataManager(saveData),
       staminaLevel(saveData.getData().stamina),
-      money(saveData.getData().currency) {}
+      money(saveData.getData().currency),
+      background(gameApp),
+      rain(gameApp),
+      powerLines(gameApp),
+      bokehLights(gameApp) {}
 
 GameController::~GameController() {
     if (tickListener) {
@@ -26,14 +30,18 @@ GameController::~GameController() {
 
 engine::Task<void> GameController::init(GameOptions options) {
     // Build order is draw order, bottom first.
-    // FIXME: the street background comes first, once the ambient layers exist.
+    auto backgroundReady = background.init();
+    co_await std::move(backgroundReady);
     heroine = std::make_unique<Character>(app);
     auto heroineReady = heroine->init();
     co_await std::move(heroineReady);
-    // FIXME: then the rain, the power lines, the bokeh lights and the sound manager (started
-    // with `options.soundEnabled` and the saved volume); then the dialogue box, the battle,
-    // the room, the shop, the mini-game, the scene buttons, the close button, the sound
-    // button, the settings icon and the status display, as each is built.
+    rain.init();
+    powerLines.init();
+    bokehLights.init();
+    // FIXME: then the sound manager (started with `options.soundEnabled` and the saved
+    // volume); then the dialogue box, the battle, the room, the shop, the mini-game, the scene
+    // buttons, the close button, the sound button, the settings icon and the status display,
+    // as each is built.
     static_cast<void>(options);
 
     std::weak_ptr<bool> living = alive;
@@ -79,6 +87,10 @@ void GameController::setState(GameState newState) {
     }
     currentState = newState;
     heroine->setState(newState);
+    background.setState(newState);
+    rain.setState(newState);
+    powerLines.setState(newState);
+    bokehLights.setState(newState);
     if (onStateChange) {
         onStateChange(newState);
     }
@@ -119,7 +131,9 @@ void GameController::updateStamina(double seconds) {
 
 void GameController::handleStaminaDepleted() {
     isStaminaDepleted = true;
-    // The game's own state stays as it is during the fall; she shows and falls once.
+    // The game's own state stays as it is during the fall: the street stops scrolling, and she
+    // shows and falls once.
+    background.setState(GameState::IDLE);
     heroine->setState(GameState::ACTIVE);
     heroine->setAnimation("down", false, [this] { enterRoom(); });
 }
@@ -141,7 +155,11 @@ void GameController::update(double delta) {
         }
     }
     // FIXME: the encounter draw of every ten seconds of typing joins here with the battle.
+    background.update(delta);
     heroine->update(delta);
+    rain.update(delta);
+    powerLines.update(delta);
+    bokehLights.update(delta);
 }
 
 void GameController::returnToPlay() {

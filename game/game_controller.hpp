@@ -10,6 +10,10 @@
 #include "game/character.hpp"
 #include "game/game_options.hpp"
 #include "game/game_state.hpp"
+#include "game/layers/background.hpp"
+#include "game/layers/bokeh_lights.hpp"
+#include "game/layers/power_lines.hpp"
+#include "game/layers/rain.hpp"
 
 namespace engine {
 struct App;
@@ -83,7 +87,11 @@ private:
     bool isStaminaDepleted = false;
     bool hasCheckedInitialStamina = false;
 
+    Background background;
     std::unique_ptr<Character> heroine;
+    Rain rain;
+    PowerLines powerLines;
+    BokehLights bokehLights;
     StateObserver onStateChange;
     std::optional<int> tickListener;
     // Expires with the controller, so that host events after its end are dropped.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/picture.hpp"
+#include "engine/scene/stage.hpp"
 #include "game/save_data_manager.hpp"
 #include "tests/game/fake_host.hpp"
 #include "tests/game/headless_app.hpp"
@@ -29,6 +31,7 @@ protected:
     void start(const json& saved = json::object()) {
         content = testing::MemoryAssets();
         testing::addHeroine(content);
+        testing::addBackgrounds(content);
         app = std::make_unique<testing::HeadlessApp>(content.table());
         host = std::make_unique<FakeHost>(app->game.executor());
         host->on("store", "load", [this, saved](const json& args) {
@@ -97,7 +100,7 @@ TEST_F(GameControllerTest, InitPutsTheHeroineOnStageAndJoinsTheTickIdling) {
     start();
     EXPECT_EQ(state(), GameState::IDLE);
     ASSERT_NE(controller->character(), nullptr);
-    EXPECT_EQ(app->stage.children().size(), 1u);
+    EXPECT_EQ(app->stage.children()[1].get(), heroine().sprite());
     EXPECT_EQ(heroine().animationName(), "idle");
     // Joined the tick: idling frames advance.
     run(500);
@@ -159,7 +162,6 @@ TEST_F(GameControllerTest, TypingForMinutesNeverStopsHerWhileThereIsNoFightToHav
     }
     EXPECT_EQ(states, std::vector{GameState::ACTIVE});
     EXPECT_EQ(heroine().animationName(), "walking_ahead");
-    EXPECT_EQ(app->random.drawsTaken(), 0u);
     EXPECT_TRUE(host->logLines().empty());
 }
 
@@ -262,6 +264,72 @@ TEST_F(GameControllerTest, AFailingStaminaWriteIsLoggedAndTheRoomIsLeftAnyway) {
     EXPECT_EQ(saveData->getData().stamina, 40);
     ASSERT_EQ(host->logLines().size(), 1u);
     EXPECT_NE(host->logLines()[0].find("Could not save the stamina"), std::string::npos);
+}
+
+// The street below the heroine; the rain, the power lines and the bokeh lights above her.
+struct AmbientLayers {
+    const engine::Node& street;
+    const engine::Node& rain;
+    const engine::Node& powerLines;
+    const engine::Node& bokehLights;
+
+    explicit AmbientLayers(const engine::Stage& stage)
+        : street(*stage.children()[0]),
+          rain(*stage.children()[2]),
+          powerLines(*stage.children()[3]),
+          bokehLights(*stage.children()[4]) {}
+
+    double streetY() const { return street.children()[0]->y(); }
+    bool streetShown() const { return street.children()[0]->visible(); }
+};
+
+TEST_F(GameControllerTest, TheAmbientLayersAreBuiltAroundTheHeroineInDrawOrder) {
+    start();
+    ASSERT_EQ(app->stage.children().size(), 5u);
+    const AmbientLayers layers(app->stage);
+    // Two street tiles, the idle picture and the backdrop.
+    EXPECT_EQ(layers.street.children().size(), 4u);
+    EXPECT_EQ(layers.rain.children().size(), 25u);
+    EXPECT_TRUE(layers.powerLines.children().empty());
+    ASSERT_TRUE(layers.bokehLights.blur());
+    EXPECT_EQ(layers.bokehLights.blur()->strength, 15);
+}
+
+TEST_F(GameControllerTest, TheLayersFollowTheStateAndTheTick) {
+    start();
+    const AmbientLayers layers(app->stage);
+    const double y = layers.streetY();
+    run(1000);
+    EXPECT_EQ(layers.streetY(), y) << "no scrolling before typing";
+    activity(true);
+    run(1000);
+    EXPECT_NEAR(layers.streetY(), y - 60, 1e-6);
+    // The screen's top row shows the street tile's row 315 + 60.
+    app->runtime.render();
+    EXPECT_EQ(app->runtime.renderer().pixel(5, 0) & 0xFFFFFF, 0x400000u | 375);
+
+    activity(false);
+    run(10000 + 1300);
+    ASSERT_EQ(state(), GameState::IDLE_SCENE);
+    EXPECT_FALSE(layers.streetShown());
+    EXPECT_FALSE(layers.powerLines.visible());
+    EXPECT_EQ(layers.bokehLights.children().size(), 1u);
+    // Typing removes the lights at once and brings the street back where it stopped.
+    activity(true);
+    EXPECT_TRUE(layers.bokehLights.children().empty());
+    EXPECT_TRUE(layers.streetShown());
+    EXPECT_NEAR(layers.streetY(), y - 60, 1e-6);
+}
+
+TEST_F(GameControllerTest, TheStreetStopsScrollingWhileSheFalls) {
+    start({{"stamina", 1}});
+    activity(true);
+    runUntil([&] { return heroine().animationName() == "down"; }, 120 * 1000, SLOW_FRAME_MS);
+    const AmbientLayers layers(app->stage);
+    const double y = layers.streetY();
+    run(1000);
+    ASSERT_EQ(state(), GameState::ACTIVE);
+    EXPECT_EQ(layers.streetY(), y);
 }
 
 }  // namespace

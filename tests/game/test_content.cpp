@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "tests/engine/scene/png_fixture.hpp"
+
 namespace game::testing {
 
 void addHeroine(MemoryAssets& content, bool withTagFile) {
@@ -30,6 +32,20 @@ void addEnemy(MemoryAssets& content, int kind, int frames) {
             {"name": "attack", "from": 9, "to": 14},
             {"name": "down", "from": 15, "to": 22}
         ]})");
+}
+
+void addBackgrounds(MemoryAssets& content) {
+    using engine::testing::makePng;
+    const auto solid = [](std::uint32_t color) {
+        return [color](int, int) { return 0xFF000000 | color; };
+    };
+    content.add("/assets/background/main_stage.png",
+                makePng(240, 507, [](int, int y) { return 0xFF400000 | std::uint32_t(y); }));
+    content.add("/assets/background/idle.png", makePng(240, 193, solid(IDLE_PICTURE_COLOR)));
+    content.add("/assets/background/battle_stage1.png",
+                makePng(240, 193, solid(BATTLE_PICTURE_COLORS[0])));
+    content.add("/assets/background/battle_stage2.png",
+                makePng(240, 193, solid(BATTLE_PICTURE_COLORS[1])));
 }
 
 }  // namespace game::testing

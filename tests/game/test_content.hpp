@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "tests/game/memory_assets.hpp"
 
 namespace game::testing {
@@ -11,5 +13,12 @@ void addHeroine(MemoryAssets& content, bool withTagFile = true);
 // Enemy kind `kind`: a strip of `frames` frames of 192 × 96 and a tag file whose "attack"
 // runs 8–13 and "down" 14–21.
 void addEnemy(MemoryAssets& content, int kind, int frames = 22);
+
+// The four pictures of the street background at their real sizes, opaque: every pixel of the
+// street tile's row r is 0x40 red with r in green (high byte) and blue (low byte), so a probe
+// tells which row is on screen; the idle picture and the backdrops are solid colours.
+inline constexpr std::uint32_t IDLE_PICTURE_COLOR = 0x0000AA;
+inline constexpr std::uint32_t BATTLE_PICTURE_COLORS[2] = {0x00AA00, 0xAA00AA};
+void addBackgrounds(MemoryAssets& content);
 
 }  // namespace game::testing

@@ -1,0 +1,84 @@
+#include "game/layers/rain.hpp"
+
+#include <cstddef>
+#include <memory>
+
+#include "engine/app.hpp"
+#include "engine/random/random_source.hpp"
+#include "engine/scene/shape.hpp"
+#include "engine/scene/stage.hpp"
+#include "game/screen_size.hpp"
+
+namespace game {
+
+Rain::Rain(engine::App& gameApp) : app(gameApp) {}
+
+void Rain::init() {
+    auto layer = std::make_unique<engine::Container>();
+    container = layer.get();
+    dropList.reserve(DROP_COUNT);
+    for (int i = 0; i < DROP_COUNT; ++i) {
+        const double length = draw(MIN_LENGTH, MAX_LENGTH);
+        const double speed = draw(MIN_SPEED, MAX_SPEED);
+        const double x = draw(0, SCREEN_SIZE.width);
+        const double y = draw(0, SCREEN_SIZE.height);
+        // Drawn once at the origin; falling only moves the node.
+        auto* graphic = container->emplaceChild<engine::Shape>();
+        graphic->moveTo(0, 0).lineTo(0, length).stroke(1, DROP_COLOR, DROP_ALPHA);
+        graphic->setPosition(x, y);
+        dropList.push_back({x, y, length, speed, graphic});
+    }
+    app.stage.addChild(std::move(layer));
+}
+
+void Rain::setState(GameState newState) {
+    container->setVisible(newState != GameState::ROOM_SCENE);
+    splashesOn = newState != GameState::IDLE_SCENE && newState != GameState::ROOM_SCENE;
+}
+
+void Rain::update(double delta) {
+    const double seconds = delta / 60;
+    // At most one splash a tick, so their rate follows the tick rate.
+    if (splashesOn && app.random.next() < SPLASH_CHANCE) {
+        const double x = draw(0, SCREEN_SIZE.width);
+        const double y = draw(SPLASH_TOP, SPLASH_TOP + SPLASH_BAND_HEIGHT);
+        splashList.push_back({x, y, 0, container->emplaceChild<engine::Shape>()});
+    }
+    for (Drop& drop : dropList) {
+        fall(drop, seconds);
+    }
+    ageSplashes(seconds);
+}
+
+double Rain::draw(double low, double high) {
+    return low + app.random.next() * (high - low);
+}
+
+void Rain::fall(Drop& drop, double seconds) {
+    drop.y += drop.speed * seconds;
+    // Restarts just above the screen; the overshoot is not carried over.
+    if (drop.y > SCREEN_SIZE.height) {
+        drop.y = -drop.length;
+        drop.x = draw(0, SCREEN_SIZE.width);
+    }
+    drop.graphic->setPosition(drop.x, drop.y);
+}
+
+void Rain::ageSplashes(double seconds) {
+    // Newest to oldest, so that removing one leaves the rest of the walk in place.
+    for (std::size_t i = splashList.size(); i-- > 0;) {
+        Splash& splash = splashList[i];
+        splash.age += seconds;
+        const double progress = splash.age / SPLASH_LIFE;
+        if (progress >= 1) {
+            splash.graphic->destroy();
+            splashList.erase(splashList.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        splash.graphic->clear()
+            .circle(splash.x, splash.y, SPLASH_RADIUS * progress)
+            .stroke(1, SPLASH_COLOR, SPLASH_ALPHA * (1 - progress));
+    }
+}
+
+}  // namespace game

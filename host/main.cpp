@@ -18,6 +18,7 @@
 #include "host/application.hpp"
 #include "host/command_line.hpp"
 #include "host/main_loop.hpp"
+#include "host/make_audio_engine.hpp"
 #include "host/quit_signals.hpp"
 #include "host/sdl_window.hpp"
 #include "host/stage_input.hpp"
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
         engine::SteadyClock clock;
         engine::RandomSource random;
         const engine::AssetTable content(engine::embeddedAssets());
-        engine::GameRuntime runtime(clock, random, content, game::SCREEN_SIZE);
+        engine::GameRuntime runtime(clock, random, content, game::SCREEN_SIZE,
+                                    host::make_audio_engine);
         host::application app(runtime.executor().executor(), {.arguments = std::move(arguments)});
         // The game half goes before the host services and the runtime it uses.
         std::unique_ptr<game::Startup> startup;

@@ -20,7 +20,8 @@ GameController::GameController(engine::App& gameApp, Host& gameHost, SaveDataMan
       background(gameApp),
       rain(gameApp),
       powerLines(gameApp),
-      bokehLights(gameApp) {}
+      bokehLights(gameApp),
+      soundManager(gameApp.audio) {}
 
 GameController::~GameController() {
     if (tickListener) {
@@ -38,11 +39,11 @@ engine::Task<void> GameController::init(GameOptions options) {
     rain.init();
     powerLines.init();
     bokehLights.init();
-    // FIXME: then the sound manager (started with `options.soundEnabled` and the saved
-    // volume); then the dialogue box, the battle, the room, the shop, the mini-game, the scene
+    auto soundReady = soundManager.init(options.soundEnabled, saveDataManager.getData().volume);
+    co_await std::move(soundReady);
+    // FIXME: then the dialogue box, the battle, the room, the shop, the mini-game, the scene
     // buttons, the close button, the sound button, the settings icon and the status display,
     // as each is built.
-    static_cast<void>(options);
 
     std::weak_ptr<bool> living = alive;
     auto subscribed = host.listen("activity-changed", [this, living](const HostEvent& event) {
@@ -91,6 +92,7 @@ void GameController::setState(GameState newState) {
     rain.setState(newState);
     powerLines.setState(newState);
     bokehLights.setState(newState);
+    soundManager.setState(newState);
     if (onStateChange) {
         onStateChange(newState);
     }

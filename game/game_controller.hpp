@@ -14,6 +14,7 @@
 #include "game/layers/bokeh_lights.hpp"
 #include "game/layers/power_lines.hpp"
 #include "game/layers/rain.hpp"
+#include "game/layers/sound_manager.hpp"
 
 namespace engine {
 struct App;
@@ -57,6 +58,8 @@ public:
     std::int64_t currency() const { return money; }
     // Null before `init` has built her.
     const Character* character() const { return heroine.get(); }
+    // The one sound manager, shared with every part that plays sound or changes its settings.
+    SoundManager& getSoundManager() { return soundManager; }
 
     void setState(GameState newState);
     void enterRoom();
@@ -92,6 +95,7 @@ private:
     Rain rain;
     PowerLines powerLines;
     BokehLights bokehLights;
+    SoundManager soundManager;
     StateObserver onStateChange;
     std::optional<int> tickListener;
     // Expires with the controller, so that host events after its end are dropped.

@@ -28,10 +28,11 @@ constexpr double SLOW_FRAME_MS = 100;
 class GameControllerTest : public ::testing::Test {
 protected:
     // Builds the controller over a save file holding `saved` and runs its `init`.
-    void start(const json& saved = json::object()) {
+    void start(const json& saved = json::object(), GameOptions options = {}) {
         content = testing::MemoryAssets();
         testing::addHeroine(content);
         testing::addBackgrounds(content);
+        testing::addSounds(content);
         app = std::make_unique<testing::HeadlessApp>(content.table());
         host = std::make_unique<FakeHost>(app->game.executor());
         host->on("store", "load", [this, saved](const json& args) {
@@ -60,7 +61,7 @@ protected:
         controller = std::make_unique<GameController>(app->app, *host, *saveData);
         controller->setOnStateChange([this](GameState state) { states.push_back(state); });
         const auto ready =
-            testing::TaskOutcome::launch(app->game.executor(), controller->init(GameOptions{}));
+            testing::TaskOutcome::launch(app->game.executor(), controller->init(options));
         app->settle();
         ASSERT_TRUE(ready->done && !ready->failed());
     }
@@ -330,6 +331,47 @@ TEST_F(GameControllerTest, TheStreetStopsScrollingWhileSheFalls) {
     run(1000);
     ASSERT_EQ(state(), GameState::ACTIVE);
     EXPECT_EQ(layers.streetY(), y);
+}
+
+// The loops heard now, by path.
+std::vector<std::string> loopsHeard(const engine::RecordingAudioEngine& audio) {
+    std::vector<std::string> paths;
+    for (const auto& sound : audio.sounding()) {
+        if (sound.loop) {
+            paths.push_back(sound.path);
+        }
+    }
+    return paths;
+}
+
+TEST_F(GameControllerTest, TheRainLoopsFollowTheStateWithoutABreakOnTheStreet) {
+    start(json{{"volume", 0.4}});
+    ASSERT_EQ(app->audio.sounding(), (std::vector<engine::RecordingAudioEngine::Sounding>{
+                                         {"./assets/sound/rain.mp3", true, 0.4}}))
+        << "the plain rain at the saved volume";
+    const std::size_t started = app->audio.events().size();
+    activity(true);
+    run(1000);
+    activity(false);
+    run(1000);
+    EXPECT_EQ(app->audio.events().size(), started) << "IDLE -> ACTIVE -> IDLE plays on";
+
+    run(GameController::IDLE_SCENE_DELAY * 1000);
+    ASSERT_EQ(state(), GameState::IDLE_SCENE);
+    EXPECT_EQ(loopsHeard(app->audio), (std::vector<std::string>{"./assets/sound/rain_idle.mp3",
+                                                                "./assets/sound/roof.mp3"}));
+    controller->enterRoom();
+    app->settle();
+    EXPECT_TRUE(loopsHeard(app->audio).empty()) << "the room has its own rain";
+}
+
+TEST_F(GameControllerTest, SoundSwitchedOffAtTheStartStaysOffUntilSwitchedOn) {
+    start(json::object(), GameOptions{.soundEnabled = false});
+    activity(true);
+    run(1000);
+    EXPECT_TRUE(app->audio.events().empty());
+    EXPECT_TRUE(controller->getSoundManager().toggleSound());
+    EXPECT_EQ(loopsHeard(app->audio), std::vector<std::string>{"./assets/sound/rain.mp3"});
 }
 
 }  // namespace

@@ -1,19 +1,24 @@
 #include "tests/game/headless_app.hpp"
 
 #include <cmath>
+#include <memory>
 
 #include "game/screen_size.hpp"
 
 namespace game::testing {
 
 HeadlessApp::HeadlessApp(const engine::AssetTable& table)
-    : runtime(clock, random, table, SCREEN_SIZE),
+    : runtime(clock, random, table, SCREEN_SIZE,
+              [](const engine::AssetLoader& loader, const engine::Executor& executor) {
+                  return std::make_unique<engine::RecordingAudioEngine>(loader, executor);
+              }),
       app(runtime.app()),
       game(runtime.executor()),
       stage(app.stage),
       ticker(app.ticker),
       timers(app.timers),
       assets(app.assets),
+      audio(static_cast<engine::RecordingAudioEngine&>(app.audio)),
       pointer(runtime.pointer()),
       keys(runtime.keys()) {}
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/app.hpp"
+#include "engine/audio/recording_audio_engine.hpp"
 #include "engine/clock/virtual_clock.hpp"
 #include "engine/runtime/game_runtime.hpp"
 #include "tests/game/scripted_random.hpp"
@@ -11,8 +12,9 @@ class AssetTable;
 
 namespace game::testing {
 
-// The game's runtime on virtual time with scripted draws, without a window: ticks, timers and
-// executor work run only when the test says so, in the order the window's loop runs them.
+// The game's runtime on virtual time with scripted draws and recorded sound, without a window:
+// ticks, timers and executor work run only when the test says so, in the order the window's
+// loop runs them.
 struct HeadlessApp {
     explicit HeadlessApp(const engine::AssetTable& table);
 
@@ -33,6 +35,7 @@ struct HeadlessApp {
     engine::FrameClock& ticker;
     engine::Timers& timers;
     engine::AssetLoader& assets;
+    engine::RecordingAudioEngine& audio;
     engine::PointerRouter& pointer;
     engine::KeyDispatch& keys;
 };

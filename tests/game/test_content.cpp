@@ -48,4 +48,15 @@ void addBackgrounds(MemoryAssets& content) {
                 makePng(240, 193, solid(BATTLE_PICTURE_COLORS[1])));
 }
 
+void addSounds(MemoryAssets& content) {
+    for (const char* path :
+         {"/assets/sound/rain.mp3", "/assets/sound/rain_idle.mp3", "/assets/sound/roof.mp3",
+          "/assets/sound/rain_room.mp3", "/assets/sound/get_coins.mp3",
+          "/assets/sound/lose_coins.mp3", "/assets/sound/Keyboard_typing.mp3",
+          "/assets/sound/swing_sword.mp3", "/assets/radio/radio_noise.mp3", "/assets/radio/bgm.mp3",
+          "/assets/radio/bgm2.mp3", "/assets/radio/bgm3.mp3"}) {
+        content.add(path, "MP3 frames");
+    }
+}
+
 }  // namespace game::testing

@@ -21,4 +21,7 @@ inline constexpr std::uint32_t IDLE_PICTURE_COLOR = 0x0000AA;
 inline constexpr std::uint32_t BATTLE_PICTURE_COLORS[2] = {0x00AA00, 0xAA00AA};
 void addBackgrounds(MemoryAssets& content);
 
+// Every sound of the game, as placeholders: the recording sound engine only looks them up.
+void addSounds(MemoryAssets& content);
+
 }  // namespace game::testing

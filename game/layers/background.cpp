@@ -6,9 +6,9 @@
 
 #include "engine/app.hpp"
 #include "engine/assets/asset_loader.hpp"
-#include "engine/random/random_source.hpp"
 #include "engine/scene/picture.hpp"
 #include "engine/scene/stage.hpp"
+#include "game/random_draws.hpp"
 #include "game/screen_size.hpp"
 
 namespace game {
@@ -72,7 +72,7 @@ void Background::setState(GameState newState) {
             idleSprite->setVisible(true);
             break;
         case GameState::DIALOGUE_SCENE:
-            battleTexture = static_cast<int>(app.random.next() * 2);
+            battleTexture = static_cast<int>(drawIndex(app.random, battleTextures.size()));
             battleSprite->setImage(battleTextures[battleTexture]);
             [[fallthrough]];
         case GameState::BATTLE_SCENE:

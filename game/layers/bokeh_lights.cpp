@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "engine/app.hpp"
-#include "engine/random/random_source.hpp"
 #include "engine/scene/shape.hpp"
 #include "engine/scene/stage.hpp"
+#include "game/random_draws.hpp"
 #include "game/screen_size.hpp"
 
 namespace game {
@@ -65,15 +65,11 @@ void BokehLights::update(double delta) {
     }
 }
 
-double BokehLights::draw(double low, double high) {
-    return low + app.random.next() * (high - low);
-}
-
 void BokehLights::createLight() {
-    const double radius = draw(MIN_RADIUS, MAX_RADIUS);
-    const auto color = COLORS[static_cast<std::size_t>(app.random.next() * COLORS.size())];
-    const double x = draw(0, SCREEN_SIZE.width);
-    const double y = draw(0, SCREEN_SIZE.height);
+    const double radius = drawBetween(app.random, MIN_RADIUS, MAX_RADIUS);
+    const auto color = COLORS[drawIndex(app.random, COLORS.size())];
+    const double x = drawBetween(app.random, 0, SCREEN_SIZE.width);
+    const double y = drawBetween(app.random, 0, SCREEN_SIZE.height);
     auto* graphic = container->emplaceChild<engine::Shape>();
     graphic->circle(x, y, radius).fill(color, 0);
     lightList.push_back({x, y, radius, color, 0, TOTAL_LIFE, graphic});

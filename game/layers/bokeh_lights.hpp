@@ -63,7 +63,6 @@ public:
     double spawnTimer() const { return spawnSeconds; }
 
 private:
-    double draw(double low, double high);
     void createLight();
     void clearLights();
 

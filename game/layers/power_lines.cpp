@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "engine/app.hpp"
-#include "engine/random/random_source.hpp"
 #include "engine/scene/shape.hpp"
 #include "engine/scene/stage.hpp"
+#include "game/random_draws.hpp"
 
 namespace game {
 
@@ -16,7 +16,7 @@ void PowerLines::init() {
     auto layer = std::make_unique<engine::Container>();
     container = layer.get();
     spawnSeconds = 0;
-    nextSpawnSeconds = draw(MIN_SPAWN_TIME, MAX_SPAWN_TIME);
+    nextSpawnSeconds = drawBetween(app.random, MIN_SPAWN_TIME, MAX_SPAWN_TIME);
     app.stage.addChild(std::move(layer));
 }
 
@@ -34,7 +34,7 @@ void PowerLines::update(double delta) {
     if (spawnSeconds >= nextSpawnSeconds) {
         createGroup();
         spawnSeconds = 0;
-        nextSpawnSeconds = draw(MIN_SPAWN_TIME, MAX_SPAWN_TIME);
+        nextSpawnSeconds = drawBetween(app.random, MIN_SPAWN_TIME, MAX_SPAWN_TIME);
     }
     // Newest to oldest; a group made above already rises in this tick.
     for (std::size_t i = lineList.size(); i-- > 0;) {
@@ -49,17 +49,13 @@ void PowerLines::update(double delta) {
     }
 }
 
-double PowerLines::draw(double low, double high) {
-    return low + app.random.next() * (high - low);
-}
-
 void PowerLines::createGroup() {
-    const double offsetX = draw(-MAX_OFFSET, MAX_OFFSET);
-    const int count = 1 + static_cast<int>(app.random.next() * MAX_CABLES);
+    const double offsetX = drawBetween(app.random, -MAX_OFFSET, MAX_OFFSET);
+    const int count = 1 + static_cast<int>(drawIndex(app.random, MAX_CABLES));
     auto* group = container->emplaceChild<engine::Container>();
     for (int i = 0; i < count; ++i) {
         // Cable i hangs i spacings down, from one draw of its own (not a sum of draws).
-        const double offsetY = i * draw(MIN_SPACING, MAX_SPACING);
+        const double offsetY = i * drawBetween(app.random, MIN_SPACING, MAX_SPACING);
         group->emplaceChild<engine::Shape>()
             ->moveTo(CABLE_LEFT, offsetY)
             .quadraticCurveTo(CABLE_MIDDLE, offsetY + SAG, CABLE_RIGHT, offsetY)

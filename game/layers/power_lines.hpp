@@ -60,7 +60,6 @@ public:
     double nextSpawnTime() const { return nextSpawnSeconds; }
 
 private:
-    double draw(double low, double high);
     void createGroup();
 
     engine::App& app;

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "engine/app.hpp"
-#include "engine/random/random_source.hpp"
 #include "engine/scene/shape.hpp"
 #include "engine/scene/stage.hpp"
+#include "game/random_draws.hpp"
 #include "game/screen_size.hpp"
 
 namespace game {
@@ -18,10 +18,10 @@ void Rain::init() {
     container = layer.get();
     dropList.reserve(DROP_COUNT);
     for (int i = 0; i < DROP_COUNT; ++i) {
-        const double length = draw(MIN_LENGTH, MAX_LENGTH);
-        const double speed = draw(MIN_SPEED, MAX_SPEED);
-        const double x = draw(0, SCREEN_SIZE.width);
-        const double y = draw(0, SCREEN_SIZE.height);
+        const double length = drawBetween(app.random, MIN_LENGTH, MAX_LENGTH);
+        const double speed = drawBetween(app.random, MIN_SPEED, MAX_SPEED);
+        const double x = drawBetween(app.random, 0, SCREEN_SIZE.width);
+        const double y = drawBetween(app.random, 0, SCREEN_SIZE.height);
         // Drawn once at the origin; falling only moves the node.
         auto* graphic = container->emplaceChild<engine::Shape>();
         graphic->moveTo(0, 0).lineTo(0, length).stroke(1, DROP_COLOR, DROP_ALPHA);
@@ -40,8 +40,8 @@ void Rain::update(double delta) {
     const double seconds = delta / 60;
     // At most one splash a tick, so their rate follows the tick rate.
     if (splashesOn && app.random.next() < SPLASH_CHANCE) {
-        const double x = draw(0, SCREEN_SIZE.width);
-        const double y = draw(SPLASH_TOP, SPLASH_TOP + SPLASH_BAND_HEIGHT);
+        const double x = drawBetween(app.random, 0, SCREEN_SIZE.width);
+        const double y = drawBetween(app.random, SPLASH_TOP, SPLASH_TOP + SPLASH_BAND_HEIGHT);
         splashList.push_back({x, y, 0, container->emplaceChild<engine::Shape>()});
     }
     for (Drop& drop : dropList) {
@@ -50,16 +50,12 @@ void Rain::update(double delta) {
     ageSplashes(seconds);
 }
 
-double Rain::draw(double low, double high) {
-    return low + app.random.next() * (high - low);
-}
-
 void Rain::fall(Drop& drop, double seconds) {
     drop.y += drop.speed * seconds;
     // Restarts just above the screen; the overshoot is not carried over.
     if (drop.y > SCREEN_SIZE.height) {
         drop.y = -drop.length;
-        drop.x = draw(0, SCREEN_SIZE.width);
+        drop.x = drawBetween(app.random, 0, SCREEN_SIZE.width);
     }
     drop.graphic->setPosition(drop.x, drop.y);
 }

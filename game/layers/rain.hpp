@@ -66,7 +66,6 @@ public:
     bool splashEnabled() const { return splashesOn; }
 
 private:
-    double draw(double low, double high);
     void fall(Drop& drop, double seconds);
     void ageSplashes(double seconds);
 

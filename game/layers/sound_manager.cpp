@@ -7,10 +7,8 @@ namespace game {
 
 SoundManager::SoundManager(engine::AudioEngine& engine) : audio(engine) {}
 
-SoundManager::~SoundManager() {
-    stopSet(LoopSet::NORMAL);
-    stopSet(LoopSet::IDLE);
-}
+// The loops end with the engine, at the end of the run.
+SoundManager::~SoundManager() = default;
 
 engine::Task<void> SoundManager::init(bool enabled, double startVolume) {
     soundEnabled = enabled;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/embedded_assets.hpp"
+#include "engine/audio/recording_audio_engine.hpp"
 #include "engine/scene/pointer_event.hpp"
 #include "game/game_controller.hpp"
 #include "game/save_data_manager.hpp"
@@ -28,7 +29,15 @@ Simulation::Simulation(const Options& options, std::ostream& out)
     : events(out, clock),
       random(options.seed),
       content(engine::embeddedAssets()),
-      runtime(clock, random, content, game::SCREEN_SIZE),
+      runtime(clock, random, content, game::SCREEN_SIZE,
+              // What would be heard goes to the log as "sound" and "gain" events.
+              [this](const engine::AssetLoader& assets, const engine::Executor& executor) {
+                  return std::make_unique<engine::RecordingAudioEngine>(
+                      assets, executor,
+                      [this](std::string_view event, const nlohmann::json& fields) {
+                          events.write(event, fields);
+                      });
+              }),
       hub(runtime.executor().executor()),
       stores(options.dataDir / host::BUNDLE_IDENTIFIER, hostTimers,
              [this](const std::string& event, const nlohmann::json& change) {

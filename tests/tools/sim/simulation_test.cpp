@@ -295,7 +295,7 @@ TEST_F(SimulationTest, CommandLineRunsAScriptFileAgainstTheDataFolder) {
     for (std::string line; std::getline(lines, line);) {
         kinds.push_back(json::parse(line)["event"]);
     }
-    EXPECT_EQ(kinds, (std::vector<std::string>{"store", "state"}));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"store", "sound", "state"}));
     EXPECT_EQ(saveFile()["soundEnabled"], true);
 
     const std::string misuse = program + " --seed minus-one < /dev/null 2> /dev/null";
@@ -316,6 +316,15 @@ TEST_F(SimulationTest, AScriptThatCannotBeReadEndsTheProgramWithStatusOne) {
     const std::string endless =
         program + " --data-dir " + dataDir.string() + " --script /dev/zero > /dev/null 2>&1";
     EXPECT_EQ(WEXITSTATUS(std::system(endless.c_str())), 2);
+}
+
+TEST_F(SimulationTest, TheRainIsHeardFromStartUnlessSoundWasSwitchedOff) {
+    const auto heard = only(run(std::string(START) + "wait 1000\n"), "sound");
+    ASSERT_EQ(heard.size(), 1U);
+    EXPECT_EQ(heard[0]["action"], "loop");
+    EXPECT_EQ(heard[0]["path"], "./assets/sound/rain.mp3");
+    EXPECT_EQ(heard[0]["volume"], 0.8);
+    EXPECT_EQ(only(run(std::string(SOUND) + START + "wait 1000\n"), "sound"), std::vector<json>{});
 }
 
 // The output contract of the README: its example, and a script of ticks and input, give the

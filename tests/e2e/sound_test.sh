@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# What the real binary makes heard, captured by SDL's disk audio output: after START with
+# SOUND on the rain is loud in "IDLE"; with SOUND switched off on the title, silence. Without
+# any audio driver the game still starts, plays and ends normally, and says once why it is
+# silent.
+# Usage: sound_test.sh KORVAN
+set -euo pipefail
+source "$(dirname "$0")/korvan_window.sh"
+korvan=$1
+export KORVAN_SCALE=1
+work=$(mktemp -d)
+pid=""
+cleanup() {
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- korvan's log:" >&2
+    cat "$work/korvan.log" >&2 || true
+    exit 1
+}
+pixel() { convert "$1" -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" -crop "1x1+$2+$3" info:; }
+bytes() { stat -c %s "$1" 2>/dev/null || echo 0; }
+
+# Starts the game with its own data folder and waits for the title.
+launch() {
+    export XDG_DATA_HOME=$work/data-$1
+    "$korvan" 2>"$work/korvan.log" &
+    pid=$!
+    window=$(korvan_window)
+    [ -n "$window" ] || fail "no visible window named Korvan"
+    for _ in $(seq 40); do
+        import -window "$window" "$work/title.png"
+        [ "$(pixel "$work/title.png" 120 142)" = "255,0,0" ] && return
+        sleep 0.1
+    done
+    fail "the title screen did not show"
+}
+
+# Closes the window; the game must end with status 0.
+close() {
+    wmctrl -c Korvan
+    local status=0
+    wait "$pid" || status=$?
+    pid=""
+    [ "$status" -eq 0 ] || fail "exit status $status after closing"
+}
+
+# RMS of the 16-bit samples the output received during the next three seconds.
+loudness() {
+    local from to
+    from=$(bytes "$SDL_DISKAUDIOFILE")
+    sleep 3
+    to=$(bytes "$SDL_DISKAUDIOFILE")
+    from=$((from / 4 * 4))
+    to=$((to / 4 * 4))
+    [ "$to" -gt "$from" ] || fail "nothing reached the audio output"
+    dd if="$SDL_DISKAUDIOFILE" iflag=skip_bytes,count_bytes skip="$from" count=$((to - from)) \
+        bs=65536 status=none |
+        od -An -v -td2 -w2 | awk '{ s += $1 * $1; n++ } END { printf "%d\n", sqrt(s / n) }'
+}
+
+export SDL_AUDIODRIVER=disk
+
+# SOUND on (the default): the plain rain in "IDLE" after START.
+export SDL_DISKAUDIOFILE=$work/on.raw
+launch on
+xdotool mousemove --window "$window" 120 157 click 1
+sleep 1
+rms=$(loudness)
+echo "sound on: RMS $rms"
+[ "$rms" -ge 300 ] || fail "the rain is not heard after START: RMS $rms"
+close
+
+# SOUND switched off on the title: START leads to silence.
+export SDL_DISKAUDIOFILE=$work/off.raw
+launch off
+xdotool mousemove --window "$window" 88 103 click 1
+sleep 0.3
+xdotool mousemove --window "$window" 120 157 click 1
+sleep 1
+rms=$(loudness)
+echo "sound off: RMS $rms"
+[ "$rms" -eq 0 ] || fail "sound switched off, yet the output is not silent: RMS $rms"
+close
+
+# No audio driver at all: the game starts, plays and ends as before.
+export SDL_AUDIODRIVER=none
+launch none
+xdotool mousemove --window "$window" 120 157 click 1
+playing=""
+for _ in $(seq 40); do
+    sleep 0.1
+    import -window "$window" "$work/play.png"
+    if [ "$(pixel "$work/play.png" 120 142)" != "255,0,0" ]; then
+        playing=yes
+        break
+    fi
+done
+[ -n "$playing" ] || fail "START did not start play without an audio device"
+[ "$(grep -c "No sound output" "$work/korvan.log")" -eq 1 ] || fail "no single line about the silence"
+close
+echo "sound test passed"

@@ -25,6 +25,20 @@ engine::Task<T> replyAs(engine::Task<json> reply) {
     }
 }
 
+engine::Task<std::optional<UpdateOffer>> replyAsOffer(engine::Task<json> reply) {
+    const json value = co_await std::move(reply);
+    if (value.is_null()) {
+        co_return std::nullopt;
+    }
+    try {
+        co_return UpdateOffer{value.at("rid").get<UpdateHandle>(),
+                              value.at("version").get<std::string>(),
+                              value.at("currentVersion").get<std::string>()};
+    } catch (const json::exception& error) {
+        throw HostError(std::string("unexpected reply from the host: ") + error.what());
+    }
+}
+
 engine::Task<StoreEntry> replyAsEntry(engine::Task<json> reply) {
     json value = co_await std::move(reply);
     if (!value.is_array() || value.size() != 2 || !value[1].is_boolean()) {
@@ -98,6 +112,14 @@ engine::Task<void> Host::message(std::string text, std::string title, std::strin
         args["okLabel"] = std::move(*buttonLabel);
     }
     return discardResult(request("dialog", "message", std::move(args)));
+}
+
+engine::Task<std::optional<UpdateOffer>> Host::checkForUpdate() {
+    return replyAsOffer(request("updater", "check"));
+}
+
+engine::Task<void> Host::downloadAndInstall(UpdateHandle update) {
+    return discardResult(request("updater", "downloadAndInstall", {{"rid", update}}));
 }
 
 engine::Task<void> Host::restart() {

@@ -13,6 +13,7 @@ namespace game {
 
 using ListenerId = std::uint32_t;
 using StoreHandle = std::uint32_t;
+using UpdateHandle = std::uint32_t;
 
 // An event as the host delivers it; `payload` holds the event's value.
 struct HostEvent {
@@ -43,6 +44,13 @@ struct DialogRequest {
     std::string cancelLabel;
 };
 
+// A newer version the update server offers, kept by the host behind `rid`.
+struct UpdateOffer {
+    UpdateHandle rid = 0;
+    std::string version;  // without a leading "v"
+    std::string currentVersion;
+};
+
 // Everything the game may ask of the native host. Each typed request is sent when it is made,
 // whether or not the caller awaits it, and completes later on the game executor; a refused or
 // failed request completes with a HostError. An implementation provides the three transport
@@ -67,6 +75,12 @@ public:
     engine::Task<bool> ask(DialogRequest request);
     engine::Task<void> message(std::string text, std::string title, std::string kind,
                                std::optional<std::string> buttonLabel = std::nullopt);
+
+    // The update the server offers, or nothing when there is no newer version.
+    engine::Task<std::optional<UpdateOffer>> checkForUpdate();
+    // Downloads the offered update, checks its signature and installs it over the running
+    // application; the caller then restarts. Progress is not followed.
+    engine::Task<void> downloadAndInstall(UpdateHandle update);
 
     // Ends the process and starts the application again; it does not come back.
     engine::Task<void> restart();

@@ -105,10 +105,20 @@ void application::register_all_services() {
                                        }
                                        return *window;
                                    },
-                                   native_dialogs::ask,
-                                   native_dialogs::message,
-                                   [this] { request_restart(); },
-                                   {}});
+                                   native_dialogs::ask, native_dialogs::message,
+                                   [this] { request_restart(); }, updater_registration()});
+}
+
+std::function<void(command_dispatcher&)> application::updater_registration() {
+    if (!config.register_updater) {
+        return {};
+    }
+    return [this](command_dispatcher& updater_operations) {
+        config.register_updater(updater_operations,
+                                [this](const std::string& event, nlohmann::json payload) {
+                                    events.emit(event, std::move(payload));
+                                });
+    };
 }
 
 void application::start_activity_monitor() {

@@ -47,6 +47,12 @@ public:
         std::function<std::unique_ptr<key_age_source>()> key_source{};
         // Starts the application again; by default the bundle's or the running executable.
         std::function<void(const std::vector<std::string>& arguments)> relaunch{};
+        // Registers the updater's operations; `emit` sends a host event to the game. None: the
+        // updater operations do not exist and the game's calls to them are refused.
+        std::function<void(
+            command_dispatcher& dispatcher,
+            std::function<void(const std::string& event, nlohmann::json payload)> emit)>
+            register_updater{};
     };
 
     static constexpr int FAILURE_STATUS = 101;
@@ -64,6 +70,7 @@ public:
 private:
     bool claim_data_folder();
     void register_all_services();
+    std::function<void(command_dispatcher&)> updater_registration();
     void start_activity_monitor();
     void request_restart();
     void end();

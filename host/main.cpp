@@ -20,9 +20,13 @@
 #include "host/main_loop.hpp"
 #include "host/make_audio_engine.hpp"
 #include "host/quit_signals.hpp"
+#include "host/restart.hpp"
 #include "host/sdl_window.hpp"
 #include "host/stage_input.hpp"
+#include "host/updater/install_location.hpp"
+#include "host/updater/privileged_mover.hpp"
 #include "host/updater/update_settings.hpp"
+#include "host/updater/updater_service.hpp"
 
 namespace {
 
@@ -65,7 +69,17 @@ int main(int argc, char** argv) {
         const engine::AssetTable content(engine::embeddedAssets());
         engine::GameRuntime runtime(clock, random, content, game::SCREEN_SIZE,
                                     host::make_audio_engine);
-        host::application app(runtime.executor().executor(), {.arguments = std::move(arguments)});
+        // Outlives the application, whose pool runs the updater's operations.
+        const std::unique_ptr<host::privileged_mover> administrator = host::make_privileged_mover();
+        host::updater_service updater(host::built_in_update_settings(),
+                                      host::find_install_location(host::running_executable()),
+                                      *administrator);
+        host::application app(
+            runtime.executor().executor(),
+            {.arguments = std::move(arguments),
+             .register_updater = [&updater](host::command_dispatcher& dispatcher, auto emit) {
+                 updater.register_operations(dispatcher, std::move(emit));
+             }});
         // The game half goes before the host services and the runtime it uses.
         std::unique_ptr<game::Startup> startup;
         const host::pixel_size surface{game::SCREEN_SIZE.width, game::SCREEN_SIZE.height};

@@ -76,10 +76,22 @@ void register_services(command_dispatcher& dispatcher, const service_parts& part
 
 std::vector<command_dispatcher::operation_name> granted_operations() {
     return {
-        {"window", "startDragging"}, {"window", "close"}, {"window", "setAlwaysOnTop"},
-        {"window", "isAlwaysOnTop"}, {"event", "listen"}, {"event", "unlisten"},
-        {"store", "load"},           {"store", "get"},    {"store", "set"},
-        {"store", "save"},           {"dialog", "ask"},   {"dialog", "message"},
+        {"window", "startDragging"},
+        {"window", "close"},
+        {"window", "setAlwaysOnTop"},
+        {"window", "isAlwaysOnTop"},
+        {"event", "listen"},
+        {"event", "unlisten"},
+        {"store", "load"},
+        {"store", "get"},
+        {"store", "set"},
+        {"store", "save"},
+        {"dialog", "ask"},
+        {"dialog", "message"},
+        {"updater", "check"},
+        {"updater", "download"},
+        {"updater", "install"},
+        {"updater", "downloadAndInstall"},
         {"process", "restart"},
     };
 }

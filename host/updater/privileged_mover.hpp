@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 namespace host {
 
@@ -19,5 +20,8 @@ public:
     // Removes `path` and everything below it.
     virtual privileged_outcome remove_all(const std::filesystem::path& path) = 0;
 };
+
+// This platform's way of asking for administrator rights (privileged_mover_linux.cpp).
+std::unique_ptr<privileged_mover> make_privileged_mover();
 
 }  // namespace host

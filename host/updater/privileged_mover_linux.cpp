@@ -54,4 +54,8 @@ privileged_outcome pkexec_mover::remove_all(const std::filesystem::path& path) {
     return run_pkexec({"/bin/rm", "-rf", "--", path.string()});
 }
 
+std::unique_ptr<privileged_mover> make_privileged_mover() {
+    return std::make_unique<pkexec_mover>();
+}
+
 }  // namespace host

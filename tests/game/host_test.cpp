@@ -72,6 +72,34 @@ TEST_F(HostTest, RefusalsAndMalformedRepliesArriveAsHostErrors) {
     EXPECT_EQ(errors[1].rfind("unexpected reply from the host: ", 0), 0u) << errors[1];
 }
 
+TEST_F(HostTest, AnUpdateCheckDecodesNoUpdateAnOfferAndAMalformedRecord) {
+    const json replies[] = {
+        json(),
+        {{"rid", 3}, {"version", "0.1.14"}, {"currentVersion", "0.1.13"}, {"body", nullptr}},
+        {{"version", "0.1.14"}},
+    };
+    std::vector<std::optional<UpdateOffer>> offers;
+    std::vector<std::string> errors;
+    for (const json& reply : replies) {
+        host.on("updater", "check", [reply](const json&) { return reply; });
+        run([&]() -> engine::Task<void> {
+            try {
+                offers.push_back(co_await host.checkForUpdate());
+            } catch (const HostError& error) {
+                errors.emplace_back(error.what());
+            }
+        });
+    }
+    ASSERT_EQ(offers.size(), 2u);
+    EXPECT_FALSE(offers[0].has_value());
+    ASSERT_TRUE(offers[1].has_value());
+    EXPECT_EQ(offers[1]->rid, 3u);
+    EXPECT_EQ(offers[1]->version, "0.1.14");
+    EXPECT_EQ(offers[1]->currentVersion, "0.1.13");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("unexpected reply from the host: ", 0), 0u) << errors[0];
+}
+
 TEST_F(HostTest, ListenersReceiveTheEventRecordUntilTheyUnlisten) {
     std::vector<json> received;
     std::optional<ListenerId> id;

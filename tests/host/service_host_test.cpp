@@ -30,6 +30,14 @@ struct recording_window : window_ops {
     bool always_on_top = false;
 };
 
+// The updater's operations, answering null: their own tests are the updater's.
+void register_updater_stand_ins(command_dispatcher& dispatcher) {
+    for (const char* operation : {"check", "download", "install", "downloadAndInstall"}) {
+        dispatcher.add("updater", operation, command_dispatcher::runs_on::pool,
+                       [](const json&) { return json(); });
+    }
+}
+
 // The real services behind the real grants, with a recording window and scripted dialogs.
 struct ServiceHostTest : ::testing::Test {
     engine::GameExecutor game;
@@ -47,8 +55,7 @@ struct ServiceHostTest : ::testing::Test {
     service_host host{game.executor(), dispatcher, events};
 
     void SetUp() override {
-        register_services(dispatcher, {stores,
-                                       [this]() -> window_ops& { return window; },
+        register_services(dispatcher, {stores, [this]() -> window_ops& { return window; },
                                        [this](const json& args) {
                                            dialog_threads.push_back(std::this_thread::get_id());
                                            return args["okLabel"] == "Install";
@@ -56,8 +63,7 @@ struct ServiceHostTest : ::testing::Test {
                                        [this](const json&) {
                                            dialog_threads.push_back(std::this_thread::get_id());
                                        },
-                                       [this] { ++restarts; },
-                                       {}});
+                                       [this] { ++restarts; }, &register_updater_stand_ins});
         dispatcher.grant(granted_operations());
     }
 

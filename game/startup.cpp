@@ -12,6 +12,7 @@
 #include "game/host.hpp"
 #include "game/pixel_font.hpp"
 #include "game/save_data_manager.hpp"
+#include "game/update_routine.hpp"
 
 namespace game {
 
@@ -93,7 +94,8 @@ engine::Task<void> Startup::start(GameOptions options) {
     }
     co_await gameController->init(options);
     isPlaying = true;
-    // FIXME: the hourly update checks start here, once the updater exists on the game side.
+    updates = std::make_unique<UpdateRoutine>(host, app.timers);
+    updates->start();
 }
 
 void Startup::fail(const std::string& what, const std::exception_ptr& error) {

@@ -18,10 +18,12 @@ namespace game {
 class GameController;
 class Host;
 class SaveDataManager;
+class UpdateRoutine;
 
 // The game half's entry point: makes the window draggable, reads the save data, shows the
-// title and, on START, hands over to the game controller. Lives for the whole run and owns
-// the save data manager, the title while it is shown, and the controller once play begins.
+// title and, on START, hands over to the game controller and starts the update checks. Lives for
+// the whole run and owns the save data manager, the title while it is shown, and the controller
+// and the update routine once play begins.
 class Startup {
 public:
     Startup(engine::App& app, Host& host);
@@ -62,6 +64,7 @@ private:
     std::unique_ptr<SaveDataManager> saveDataManager;
     std::unique_ptr<TitleScreen> title;
     std::unique_ptr<GameController> gameController;
+    std::unique_ptr<UpdateRoutine> updates;
     std::function<void(GameController&)> controllerCreated;
     bool started = false;
     bool isPlaying = false;

@@ -1,10 +1,54 @@
 #include "tests/game/fake_host.hpp"
 
 #include <asio/post.hpp>
+#include <asio/redirect_error.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/use_awaitable.hpp>
+#include <optional>
+#include <stdexcept>
 
 #include "game/host_error.hpp"
 
 namespace game {
+
+// A request waiting for the test: the timer never expires and is cancelled to wake it.
+struct FakeHost::HeldRequest {
+    explicit HeldRequest(const engine::Executor& executor)
+        : wake(executor, asio::steady_timer::time_point::max()) {}
+
+    asio::steady_timer wake;
+    nlohmann::json reply;
+    std::optional<std::string> error;
+};
+
+void FakeHost::hold(const std::string& service, const std::string& operation) {
+    held.try_emplace(service + "." + operation);
+}
+
+std::shared_ptr<FakeHost::HeldRequest> FakeHost::takeHeld(const std::string& key) {
+    auto& waiting = held.at(key);
+    if (waiting.empty()) {
+        throw std::logic_error("no held request of " + key);
+    }
+    auto request = waiting.front();
+    waiting.pop_front();
+    request->wake.cancel();
+    return request;
+}
+
+void FakeHost::answer(const std::string& service, const std::string& operation,
+                      nlohmann::json reply) {
+    takeHeld(service + "." + operation)->reply = std::move(reply);
+}
+
+void FakeHost::refuse(const std::string& service, const std::string& operation, std::string error) {
+    takeHeld(service + "." + operation)->error = std::move(error);
+}
+
+std::size_t FakeHost::heldCount(const std::string& service, const std::string& operation) const {
+    const auto found = held.find(service + "." + operation);
+    return found == held.end() ? 0 : found->second.size();
+}
 
 void FakeHost::on(const std::string& service, const std::string& operation, Handler handler) {
     handlers[service + "." + operation] = std::move(handler);
@@ -39,6 +83,16 @@ void FakeHost::emit(const std::string& event, const nlohmann::json& payload) {
 engine::Task<nlohmann::json> FakeHost::invoke(std::string service, std::string operation,
                                               nlohmann::json args) {
     calls.push_back(Call{service, operation, args});
+    if (const auto holding = held.find(service + "." + operation); holding != held.end()) {
+        auto request = std::make_shared<HeldRequest>(gameExecutor);
+        holding->second.push_back(request);
+        std::error_code woken;
+        co_await request->wake.async_wait(asio::redirect_error(asio::use_awaitable, woken));
+        if (request->error) {
+            throw HostError(*request->error);
+        }
+        co_return request->reply;
+    }
     const auto handler = handlers.find(service + "." + operation);
     if (handler == handlers.end()) {
         throw HostError(service + "." + operation + " not allowed");

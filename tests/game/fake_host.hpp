@@ -1,7 +1,9 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -26,6 +28,12 @@ public:
     explicit FakeHost(engine::Executor executorOfGame) : gameExecutor(std::move(executorOfGame)) {}
 
     void on(const std::string& service, const std::string& operation, Handler handler);
+    // Leaves the requests of an operation unanswered until the test answers them, oldest first:
+    // `answer` with a reply, `refuse` with a HostError of that text.
+    void hold(const std::string& service, const std::string& operation);
+    void answer(const std::string& service, const std::string& operation, nlohmann::json reply);
+    void refuse(const std::string& service, const std::string& operation, std::string error);
+    std::size_t heldCount(const std::string& service, const std::string& operation) const;
     std::vector<Call> callsTo(const std::string& service, const std::string& operation) const;
     // Queues an event for its listeners on the game executor, as the host's event hub does.
     void emit(const std::string& event, const nlohmann::json& payload);
@@ -42,7 +50,11 @@ protected:
 
 private:
     engine::Executor gameExecutor;
+    struct HeldRequest;
+    std::shared_ptr<HeldRequest> takeHeld(const std::string& key);
+
     std::map<std::string, Handler> handlers;
+    std::map<std::string, std::deque<std::shared_ptr<HeldRequest>>> held;
     std::vector<Call> calls;
     std::multimap<std::string, std::pair<ListenerId, EventHandler>> listeners;
     ListenerId nextListener = 1;

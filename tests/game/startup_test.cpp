@@ -135,6 +135,7 @@ TEST_F(StartupTest, StartSavesTheChoiceThenReplacesTheTitleWithPlay) {
     startup.onControllerCreated([&](GameController& controller) {
         created = &controller;
         EXPECT_EQ(soundWrites(), std::vector<json>{false}) << "the choice is saved first";
+        EXPECT_TRUE(host.callsTo("updater", "check").empty()) << "checked before play";
     });
     press(88, 103);  // SOUND off
     EXPECT_TRUE(soundWrites().empty()) << "toggling saves nothing";
@@ -145,6 +146,7 @@ TEST_F(StartupTest, StartSavesTheChoiceThenReplacesTheTitleWithPlay) {
     EXPECT_TRUE(startup.playing());
     EXPECT_EQ(soundWrites(), std::vector<json>{false});
     EXPECT_EQ(created->state(), GameState::IDLE);
+    EXPECT_EQ(host.callsTo("updater", "check").size(), 1u) << "one update check once play begins";
     frame();
     EXPECT_FALSE(titleShown());
     EXPECT_TRUE(host.logLines().empty());
@@ -205,6 +207,7 @@ TEST_F(StartupWithoutHeroineTest, AFailingControllerInitIsLoggedAndPlayDoesNotBe
     run();
     press(120, 157);
     EXPECT_FALSE(startup.playing());
+    EXPECT_TRUE(host.callsTo("updater", "check").empty());
     EXPECT_EQ(soundWrites().size(), 1u);
     ASSERT_EQ(host.logLines().size(), 1u);
     EXPECT_NE(host.logLines()[0].find("cannot start play"), std::string::npos);

@@ -14,7 +14,7 @@ engine::Task<void> SoundManager::init(bool enabled, double startVolume) {
     soundEnabled = enabled;
     volume = std::clamp(startVolume, 0.0, 1.0);
     gainNode = audio.createGain(volume);
-    // Fetched together, decoded one after the other.
+    // Loaded and decoded one after the other.
     auto rain = audio.load(RAIN_PATH);
     auto rainIdle = audio.load(RAIN_IDLE_PATH);
     auto roof = audio.load(ROOF_PATH);
@@ -100,15 +100,23 @@ void SoundManager::startSet(LoopSet set) {
     stopSet(set);
     switch (set) {
         case LoopSet::NORMAL:
-            rainSource = audio.play(rainBuffer, gainNode, engine::AudioEngine::Repeat::LOOP);
+            rainSource = startLoop(rainBuffer);
             break;
         case LoopSet::IDLE:
-            rainIdleSource =
-                audio.play(rainIdleBuffer, gainNode, engine::AudioEngine::Repeat::LOOP);
-            roofSource = audio.play(roofBuffer, gainNode, engine::AudioEngine::Repeat::LOOP);
+            rainIdleSource = startLoop(rainIdleBuffer);
+            roofSource = startLoop(roofBuffer);
             break;
         case LoopSet::NONE:
             break;
+    }
+}
+
+engine::AudioEngine::Playback SoundManager::startLoop(const engine::AudioEngine::Buffer& buffer) {
+    try {
+        return audio.play(buffer, gainNode, engine::AudioEngine::Repeat::LOOP);
+    } catch (const engine::AudioError&) {
+        // A loop that cannot start is skipped; the next change of set tries again.
+        return nullptr;
     }
 }
 

@@ -57,6 +57,7 @@ private:
     static LoopSet loopSetFor(GameState state);
     void startSet(LoopSet set);
     void stopSet(LoopSet set);
+    engine::AudioEngine::Playback startLoop(const engine::AudioEngine::Buffer& buffer);
     // The one-shot rule around one play; nothing when sound is off or the play fails.
     engine::AudioEngine::Playback playOneShot(const engine::AudioEngine::Buffer& buffer);
 

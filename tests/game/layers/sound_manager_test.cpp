@@ -281,6 +281,38 @@ TEST_F(SoundManagerTest, ARestartedClipCutsItsPreviousPlayAndCopiesOverlap) {
                             std::string("play ") + COINS));
 }
 
+// An engine that runs out of voices when told to.
+class RefusingAudioEngine : public engine::RecordingAudioEngine {
+public:
+    using RecordingAudioEngine::RecordingAudioEngine;
+    bool refuse = false;
+
+protected:
+    Playback startPlayback(Buffer buffer, Gain gain, Repeat repeat, EndHandler onEnded) override {
+        if (refuse) {
+            throw engine::AudioError("every voice is in use");
+        }
+        return RecordingAudioEngine::startPlayback(std::move(buffer), std::move(gain), repeat,
+                                                   std::move(onEnded));
+    }
+};
+
+TEST_F(SoundManagerTest, ASoundThatCannotStartIsSkippedAndTheNextChangeTriesAgain) {
+    RefusingAudioEngine refusing(app->assets, app->game.executor());
+    SoundManager manager(refusing);
+    const auto ready = testing::TaskOutcome::launch(app->game.executor(), manager.init(true));
+    app->settle();
+    ASSERT_TRUE(ready->done && !ready->failed());
+    refusing.refuse = true;
+    EXPECT_NO_THROW(manager.setState(GameState::IDLE_SCENE));
+    EXPECT_NO_THROW(manager.playFreshClip(COINS));
+    EXPECT_THAT(refusing.sounding(), IsEmpty());
+    refusing.refuse = false;
+    manager.setState(GameState::ACTIVE);
+    ASSERT_EQ(refusing.sounding().size(), 1U);
+    EXPECT_EQ(refusing.sounding()[0].path, RAIN);
+}
+
 TEST_F(SoundManagerTest, NothingStartsBeforeInit) {
     go({GameState::ACTIVE, GameState::IDLE_SCENE});
     sounds->toggleSound();

@@ -102,9 +102,9 @@ int main(int argc, char** argv) {
                                        .frame =
                                            [&] {
                                                runtime.tick();
-                                               runtime.render();
+                                               const bool drawn = runtime.render();
                                                window->present(runtime.renderer().pixels(),
-                                                               runtime.renderer().stride());
+                                                               runtime.renderer().stride(), drawn);
                                                window->show_hand_cursor(input.wants_hand_cursor());
                                            }});
                                   loop.run();

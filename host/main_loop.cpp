@@ -66,6 +66,7 @@ bool main_loop::handle(const void* raw) {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 return false;
             }
+            window_.window_event(event.window.event);
             break;
         // The pressed button always counts: by the time a quick click's press is handled, the
         // mouse state may already say it is up again. Another button counts when both its own

@@ -72,6 +72,7 @@ sdl_window::sdl_window(pixel_size logical) : logical_(logical) {
 }
 
 sdl_window::~sdl_window() {
+    SDL_FreeSurface(frame_);
     SDL_FreeCursor(hand_);
     SDL_FreeCursor(arrow_);
     SDL_DestroyWindow(window_);
@@ -99,31 +100,65 @@ bool sdl_window::is_always_on_top() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_ALWAYS_ON_TOP) != 0;
 }
 
-void sdl_window::present(const std::uint8_t* pixels, int stride_bytes) {
+bool sdl_window::present(const std::uint8_t* pixels, int stride_bytes, bool new_picture) {
+    // A frame that could not be shown is tried again on the next call.
+    needs_present_ = needs_present_ || new_picture;
+    if (!needs_present_) {
+        return false;
+    }
     SDL_Surface* target = SDL_GetWindowSurface(window_);
-    if (target == nullptr) {
-        return;
+    if (target == nullptr || !wrap_frame(pixels, stride_bytes)) {
+        return false;
     }
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels),
-                                                            logical_.width, logical_.height, 32,
-                                                            stride_bytes, SDL_PIXELFORMAT_ARGB8888);
-    if (frame == nullptr) {
-        return;
-    }
-    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
     // The largest whole factor that fits, centred: nearest-neighbour enlargement.
     const int factor =
         std::max(1, std::min(target->w / logical_.width, target->h / logical_.height));
     SDL_Rect destination{(target->w - logical_.width * factor) / 2,
                          (target->h - logical_.height * factor) / 2, logical_.width * factor,
                          logical_.height * factor};
-    if (factor == 1) {
-        SDL_BlitSurface(frame, nullptr, target, &destination);
-    } else {
-        SDL_BlitScaled(frame, nullptr, target, &destination);
+    const int blitted = factor == 1 ? SDL_BlitSurface(frame_, nullptr, target, &destination)
+                                    : SDL_BlitScaled(frame_, nullptr, target, &destination);
+    if (blitted != 0 || SDL_UpdateWindowSurface(window_) != 0) {
+        return false;
     }
-    SDL_FreeSurface(frame);
-    SDL_UpdateWindowSurface(window_);
+    if (!shown_) {
+        shown_ = true;
+        // Start-up is measured to this line.
+        logger::debug("first frame shown");
+    }
+    needs_present_ = false;
+    return true;
+}
+
+bool sdl_window::wrap_frame(const std::uint8_t* pixels, int stride_bytes) {
+    if (frame_ != nullptr && pixels == frame_pixels_ && stride_bytes == frame_stride_) {
+        return true;
+    }
+    SDL_FreeSurface(frame_);
+    frame_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels), logical_.width,
+                                                logical_.height, 32, stride_bytes,
+                                                SDL_PIXELFORMAT_ARGB8888);
+    frame_pixels_ = frame_ != nullptr ? pixels : nullptr;
+    frame_stride_ = stride_bytes;
+    if (frame_ != nullptr) {
+        SDL_SetSurfaceBlendMode(frame_, SDL_BLENDMODE_NONE);
+    }
+    return frame_ != nullptr;
+}
+
+void sdl_window::window_event(std::uint8_t event) {
+    switch (event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            needs_present_ = true;
+            break;
+        default:
+            break;
+    }
 }
 
 void sdl_window::show_hand_cursor(bool hand) {

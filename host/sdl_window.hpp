@@ -9,6 +9,7 @@
 
 struct SDL_Window;
 struct SDL_Cursor;
+struct SDL_Surface;
 
 namespace host {
 
@@ -37,16 +38,31 @@ public:
     int scale() const { return scale_; }
     std::uint32_t id() const;
 
-    // Shows a premultiplied-ARGB32 frame of the logical size (opaque, so the alpha is ignored).
-    void present(const std::uint8_t* pixels, int stride_bytes);
+    // Shows a premultiplied-ARGB32 frame of the logical size (opaque, so the alpha is ignored)
+    // when it is a new picture or the window lost what it showed; returns whether it did.
+    bool present(const std::uint8_t* pixels, int stride_bytes, bool new_picture);
+
+    // Takes SDL's window events (SDL_WindowEventID): after an expose, a resize or a restore
+    // the window shows the frame again even if the picture did not change.
+    void window_event(std::uint8_t event);
 
     void show_hand_cursor(bool hand);
 
 private:
+    // Points frame_ at the game's pixels; false when SDL cannot.
+    bool wrap_frame(const std::uint8_t* pixels, int stride_bytes);
+
     pixel_size logical_;
     SDL_Window* window_ = nullptr;
     SDL_Cursor* arrow_ = nullptr;
     SDL_Cursor* hand_ = nullptr;
+    // The game's pixels seen as an SDL surface, made once and kept while they stay in place.
+    SDL_Surface* frame_ = nullptr;
+    const std::uint8_t* frame_pixels_ = nullptr;
+    int frame_stride_ = 0;
+    // Nothing shown yet, or the shown frame was lost.
+    bool needs_present_ = true;
+    bool shown_ = false;
     int scale_ = 1;
     bool close_requested_ = false;
     bool hand_shown_ = false;

@@ -38,8 +38,13 @@ void GameRuntime::tick() {
     pointer_.refresh();
 }
 
-void GameRuntime::render() {
+bool GameRuntime::render() {
+    if (drawnRevision_ == stage_.revision()) {
+        return false;
+    }
     renderer_.render(stage_);
+    drawnRevision_ = stage_.revision();
+    return true;
 }
 
 }  // namespace engine

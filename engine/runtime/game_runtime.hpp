@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/app.hpp"
 #include "engine/assets/asset_loader.hpp"
@@ -56,8 +58,9 @@ public:
     // One frame of game time: the tick's listeners, then the hover brought up to date, since
     // the stage may have changed under a pointer that did not move.
     void tick();
-    // Draws the stage into the renderer's picture.
-    void render();
+    // Draws the stage into the renderer's picture when it changed since the last drawing;
+    // returns whether it drew, so that an unchanged frame costs nothing to show.
+    bool render();
 
     static constexpr int MAX_PENDING_ROUNDS = 10000;
 
@@ -71,6 +74,8 @@ private:
     Timers timers_;
     Stage stage_;
     Renderer renderer_;
+    // The stage's revision in the renderer's picture; none before the first drawing.
+    std::optional<std::uint64_t> drawnRevision_;
     PointerRouter pointer_{stage_};
     KeyDispatch keys_;
     App app_;

@@ -19,6 +19,7 @@ void Container::adopt(std::unique_ptr<Node> child) {
     }
     child->parent_ = this;
     children_.push_back(std::move(child));
+    changed();
 }
 
 std::unique_ptr<Node> Container::removeChild(Node& child) {
@@ -29,13 +30,22 @@ std::unique_ptr<Node> Container::removeChild(Node& child) {
     std::unique_ptr<Node> detached = std::move(*it);
     children_.erase(it);
     detached->parent_ = nullptr;
+    changed();
     return detached;
 }
 
 void Container::moveToEnd(Node& child) {
     auto it = findChild(children_, child);
-    if (it != children_.end()) {
+    if (it != children_.end() && it + 1 != children_.end()) {
         std::rotate(it, it + 1, children_.end());
+        changed();
+    }
+}
+
+void Container::destroyChildren() {
+    if (!children_.empty()) {
+        children_.clear();
+        changed();
     }
 }
 

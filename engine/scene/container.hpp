@@ -29,7 +29,7 @@ public:
     // Detaches `child`; null when it is not a child of this container.
     std::unique_ptr<Node> removeChild(Node& child);
     // Frees every child.
-    void destroyChildren() { children_.clear(); }
+    void destroyChildren();
 
     std::span<const std::unique_ptr<Node>> children() const override { return children_; }
 

@@ -8,14 +8,50 @@ Node::Node() : lifetime_(std::make_shared<char>()) {}
 
 Node::~Node() = default;
 
+void Node::changed() {
+    for (Node* node = this; node != nullptr; node = node->parent_) {
+        ++node->revision_;
+    }
+}
+
 void Node::setPosition(double x, double y) {
-    x_ = x;
-    y_ = y;
+    if (x != x_ || y != y_) {
+        x_ = x;
+        y_ = y;
+        changed();
+    }
 }
 
 void Node::setScale(double scaleX, double scaleY) {
-    scaleX_ = scaleX;
-    scaleY_ = scaleY;
+    if (scaleX != scaleX_ || scaleY != scaleY_) {
+        scaleX_ = scaleX;
+        scaleY_ = scaleY;
+        changed();
+    }
+}
+
+void Node::setVisible(bool visible) {
+    if (visible != visible_) {
+        visible_ = visible;
+        changed();
+    }
+}
+
+void Node::setAlpha(double alpha) {
+    if (alpha != alpha_) {
+        alpha_ = alpha;
+        changed();
+    }
+}
+
+void Node::setBlur(std::optional<BlurFilter> blur) {
+    const bool same =
+        blur.has_value() == blur_.has_value() &&
+        (!blur || (blur->strength == blur_->strength && blur->quality == blur_->quality));
+    if (!same) {
+        blur_ = blur;
+        changed();
+    }
 }
 
 void Node::bringToFront() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,8 +34,8 @@ public:
     double x() const { return x_; }
     double y() const { return y_; }
     void setPosition(double x, double y);
-    void setX(double x) { x_ = x; }
-    void setY(double y) { y_ = y; }
+    void setX(double x) { setPosition(x, y_); }
+    void setY(double y) { setPosition(x_, y); }
 
     double scaleX() const { return scaleX_; }
     double scaleY() const { return scaleY_; }
@@ -43,11 +44,11 @@ public:
     void setScale(double scale) { setScale(scale, scale); }
 
     bool visible() const { return visible_; }
-    void setVisible(bool visible) { visible_ = visible; }
+    void setVisible(bool visible);
 
     // Multiplies into the opacity of everything under the node.
     double alpha() const { return alpha_; }
-    void setAlpha(double alpha) { alpha_ = alpha; }
+    void setAlpha(double alpha);
 
     // An interactive node takes presses on its own drawing and on the drawings under it.
     bool interactive() const { return interactive_; }
@@ -60,7 +61,7 @@ public:
     // Renders the node and everything under it off-screen, blurred, then composes the result
     // with the node's opacity.
     const std::optional<BlurFilter>& blur() const { return blur_; }
-    void setBlur(std::optional<BlurFilter> blur) { blur_ = blur; }
+    void setBlur(std::optional<BlurFilter> blur);
 
     void setOnPointerDown(PressHandler handler) { onPointerDown_ = std::move(handler); }
     void setOnPointerOver(HoverHandler handler) { onPointerOver_ = std::move(handler); }
@@ -77,6 +78,11 @@ public:
     // Detaches and frees the node with everything under it. The node must not be used
     // afterwards; a node without a parent is left to its owner.
     void destroy();
+
+    // Grows whenever the picture of the node or of anything under it may have changed: a
+    // property, the child list, or a drawing. Equal revisions mean an equal picture, so
+    // that a frame in which nothing changed need not be drawn again.
+    std::uint64_t revision() const { return revision_; }
 
     // Expires when the node is freed, so that deferred work can tell whether it still exists.
     std::weak_ptr<const void> lifetime() const { return lifetime_; }
@@ -95,6 +101,10 @@ public:
     // coordinates.
     std::optional<Rect> contentBounds() const;
 
+protected:
+    // Records a change of the node's own drawing, for it and every node above it.
+    void changed();
+
 private:
     friend class Container;
 
@@ -111,6 +121,7 @@ private:
     HoverHandler onPointerOver_;
     HoverHandler onPointerOut_;
     Container* parent_ = nullptr;
+    std::uint64_t revision_ = 0;
     std::shared_ptr<const void> lifetime_;
 };
 

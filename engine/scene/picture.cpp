@@ -18,21 +18,33 @@ Picture::~Picture() {
 }
 
 void Picture::setImage(std::shared_ptr<const Image> image) {
-    image_ = std::move(image);
-    rebuildSourceSurface();
+    if (image != image_) {
+        image_ = std::move(image);
+        rebuildSourceSurface();
+        changed();
+    }
 }
 
 void Picture::setSourceRect(std::optional<Rect> source) {
-    sourceRect_ = source;
-    rebuildSourceSurface();
+    if (source != sourceRect_) {
+        sourceRect_ = source;
+        rebuildSourceSurface();
+        changed();
+    }
 }
 
 void Picture::setSize(double width, double height) {
-    size_ = Point{width, height};
+    if (!size_ || size_->x != width || size_->y != height) {
+        size_ = Point{width, height};
+        changed();
+    }
 }
 
 void Picture::setAnchor(double anchorX, double anchorY) {
-    anchor_ = {anchorX, anchorY};
+    if (anchor_.x != anchorX || anchor_.y != anchorY) {
+        anchor_ = {anchorX, anchorY};
+        changed();
+    }
 }
 
 Rect Picture::source() const {

@@ -11,6 +11,8 @@ struct Rect {
     double width = 0;
     double height = 0;
 
+    bool operator==(const Rect&) const = default;
+
     double right() const { return x + width; }
     double bottom() const { return y + height; }
     bool contains(double px, double py) const {

@@ -41,6 +41,9 @@ void setStrokeStyle(cairo_t* cr, double width) {
 }  // namespace
 
 Shape& Shape::clear() {
+    if (!figures_.empty()) {
+        changed();
+    }
     figures_.clear();
     current_ = {};
     styled_ = false;
@@ -66,6 +69,7 @@ void Shape::add(Op op, std::initializer_list<double> args) {
     std::copy(args.begin(), args.end(), command.a);
     openFigure().path.push_back(command);
     boundsCache_.reset();
+    changed();
 }
 
 Shape& Shape::moveTo(double x, double y) {
@@ -136,6 +140,7 @@ Shape& Shape::fill(std::uint32_t color, double alpha) {
     if (!figures_.empty() && std::isfinite(alpha)) {
         figures_.back().fill = Paint{color, alpha};
         styled_ = true;
+        changed();
     }
     return *this;
 }
@@ -147,6 +152,7 @@ Shape& Shape::stroke(double width, std::uint32_t color, double alpha) {
         figures_.back().strokeWidth = width;
         styled_ = true;
         boundsCache_.reset();
+        changed();
     }
     return *this;
 }

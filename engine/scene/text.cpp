@@ -50,16 +50,28 @@ void Text::setText(std::string text) {
     if (text != text_) {
         text_ = std::move(text);
         layout();
+        changed();
     }
 }
 
 void Text::setStyle(TextStyle style) {
     style_ = std::move(style);
     layout();
+    changed();
+}
+
+void Text::setFill(std::uint32_t color) {
+    if (color != style_.fill) {
+        style_.fill = color;
+        changed();
+    }
 }
 
 void Text::setAnchor(double anchorX, double anchorY) {
-    anchor_ = {anchorX, anchorY};
+    if (anchor_.x != anchorX || anchor_.y != anchorY) {
+        anchor_ = {anchorX, anchorY};
+        changed();
+    }
 }
 
 double Text::measure(std::string_view line) const {

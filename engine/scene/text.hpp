@@ -27,7 +27,7 @@ public:
     const TextStyle& style() const { return style_; }
     void setStyle(TextStyle style);
     // A new colour only: no new layout.
-    void setFill(std::uint32_t color) { style_.fill = color; }
+    void setFill(std::uint32_t color);
     void setAnchor(double anchorX, double anchorY);
 
     double width() const { return width_; }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
+
+#include "engine/scene/blur_rows.hpp"
 
 namespace engine {
 
@@ -81,130 +84,185 @@ void Blur::prepareBuffers(int width, int height) {
     const std::size_t size = std::size_t(width + 2 * reach_) * 4 * (height + 2 * reach_);
     source_.assign(size, 0);
     between_.assign(size, 0);
+    unpacked_.assign(height + 2 * reach_, Span{});
+    blurredRows_.assign(height + 2 * reach_, Span{});
 }
 
 namespace {
 
-// The inner loops, each over one row, as separate functions whose restrict-qualified pointers
-// let the compiler vectorise them without run-time overlap checks.
-[[gnu::noinline]] void scaleRow(std::uint16_t* __restrict dst, const std::uint16_t* __restrict src,
-                                int count, std::uint16_t weight) {
-    for (int i = 0; i < count; ++i) {
-        dst[i] = std::uint16_t((std::uint32_t(src[i]) * weight) >> 16);
-    }
-}
+// Eight 16-bit channels; the alignment of one channel, so that any row position can be loaded.
+using Lanes = std::uint16_t __attribute__((vector_size(16), aligned(2), may_alias));
+constexpr int LANES = 8;
 
-[[gnu::noinline]] void addPairRow(std::uint16_t* __restrict dst,
-                                  const std::uint16_t* __restrict before,
-                                  const std::uint16_t* __restrict after, int count,
-                                  std::uint16_t weight) {
-    for (int i = 0; i < count; ++i) {
-        const std::uint16_t sum = std::uint16_t(before[i] + after[i]);
-        dst[i] = std::uint16_t(dst[i] + ((std::uint32_t(sum) * weight) >> 16));
-    }
-}
-
-[[gnu::noinline]] void unpackRow(std::uint16_t* __restrict dst, const std::uint8_t* __restrict src,
-                                 int count) {
+void unpackRow(std::uint16_t* __restrict dst, const std::uint8_t* __restrict src, int count) {
     for (int i = 0; i < count; ++i) {
         dst[i] = std::uint16_t(src[i] << FRACTION_BITS);
     }
 }
 
-[[gnu::noinline]] void packRow(std::uint8_t* __restrict dst, const std::uint16_t* __restrict src,
-                               int count) {
-    for (int i = 0; i < count; ++i) {
-        dst[i] =
-            std::uint8_t(std::min(255, (src[i] + (1 << (FRACTION_BITS - 1))) >> FRACTION_BITS));
+void packRow(std::uint8_t* __restrict dst, const std::uint16_t* __restrict src, int count) {
+    using Bytes = std::uint8_t __attribute__((vector_size(LANES), aligned(1), may_alias));
+    constexpr std::uint16_t HALF = 1 << (FRACTION_BITS - 1);
+    int i = 0;
+    for (; i + LANES <= count; i += LANES) {
+        // Rounded to whole levels; sums of rounded-down taps never exceed 255 by more than
+        // rounding, and are capped there.
+        Lanes levels = (*reinterpret_cast<const Lanes*>(src + i) + HALF) >> FRACTION_BITS;
+        levels = levels > 255 ? Lanes{} + 255 : levels;
+        *reinterpret_cast<Bytes*>(dst + i) = __builtin_convertvector(levels, Bytes);
+    }
+    for (; i < count; ++i) {
+        dst[i] = std::uint8_t(std::min(255, (src[i] + HALF) >> FRACTION_BITS));
     }
 }
 
-// The first and last pixel of a row that are not fully transparent black.
+// The first and last pixel of a row that are not fully transparent black, looked for two
+// pixels at a time.
 Blur::Span contentSpan(const std::uint8_t* row, int width) {
+    auto pairAt = [row](int x) {
+        std::uint64_t v = 0;
+        std::memcpy(&v, row + x * 4, 8);
+        return v;
+    };
     auto pixelAt = [row](int x) {
         std::uint32_t v = 0;
         std::memcpy(&v, row + x * 4, 4);
         return v;
     };
     int first = 0;
+    while (first + 1 < width && pairAt(first) == 0) {
+        first += 2;
+    }
     while (first < width && pixelAt(first) == 0) {
         ++first;
     }
+    if (first == width) {
+        return {};
+    }
     int last = width - 1;
+    while (last - 1 > first && pairAt(last - 1) == 0) {
+        last -= 2;
+    }
     while (last > first && pixelAt(last) == 0) {
         --last;
     }
-    return first < width ? Blur::Span{first, last} : Blur::Span{};
+    return {first, last};
 }
 
-// Zeroes a row's pixels outside `span` (all of them when it is empty).
-template <class T>
-void clearOutside(T* row, const Blur::Span& span, int width) {
-    if (span.empty()) {
-        std::memset(row, 0, std::size_t(width) * 4 * sizeof(T));
+// Zeroes the pixels of `stale` that `kept` does not cover, in a row of 16-bit channels.
+void clearStale(std::uint16_t* row, const Blur::Span& stale, const Blur::Span& kept) {
+    auto zero = [row](int first, int last) {
+        if (first <= last) {
+            std::memset(row + first * 4, 0, std::size_t(last - first + 1) * 4 * sizeof *row);
+        }
+    };
+    if (kept.empty()) {
+        zero(stale.first, stale.last);
         return;
     }
-    std::memset(row, 0, std::size_t(span.first) * 4 * sizeof(T));
-    std::memset(row + (span.last + 1) * 4, 0, std::size_t(width - 1 - span.last) * 4 * sizeof(T));
+    zero(stale.first, std::min(stale.last, kept.first - 1));
+    zero(std::max(stale.first, kept.last + 1), stale.last);
 }
 
 }  // namespace
 
-void Blur::convolveRow(const std::uint16_t* src, std::uint16_t* dst, int count, int unit) const {
-    scaleRow(dst, src, count, centreWeight_);
-    for (const Tap& tap : pairs_) {
-        addPairRow(dst, src - tap.offset * unit, src + tap.offset * unit, count, tap.weight);
+void Blur::convolveRow(std::uint16_t* dst, const std::uint16_t* src, int count, int unit) const {
+    static const blur_rows::Convolve fastest = blur_rows::fastestConvolve();
+    fastest(dst, src, count, unit, centreWeight_, pairs_);
+}
+
+void Blur::uniteWindows(int window) {
+    // Per block of `window` rows, the union of each row's span with those before it in the
+    // block, and with those after it: any window is then one union of two.
+    const int rows = int(blurredRows_.size());
+    fromBlockStart_.resize(rows);
+    toBlockEnd_.resize(rows);
+    for (int start = 0; start < rows; start += window) {
+        const int end = std::min(rows, start + window) - 1;
+        fromBlockStart_[start] = blurredRows_[start];
+        for (int r = start + 1; r <= end; ++r) {
+            fromBlockStart_[r] = fromBlockStart_[r - 1].united(blurredRows_[r]);
+        }
+        toBlockEnd_[end] = blurredRows_[end];
+        for (int r = end - 1; r >= start; --r) {
+            toBlockEnd_[r] = toBlockEnd_[r + 1].united(blurredRows_[r]);
+        }
     }
+}
+
+Blur::Span Blur::windowUnion(int first, int window) const {
+    const int last = first + window - 1;
+    // A window starting a block is that block; otherwise it spans two blocks.
+    return first % window == 0 ? toBlockEnd_[first]
+                               : toBlockEnd_[first].united(fromBlockStart_[last]);
 }
 
 void Blur::apply(std::uint8_t* pixels, int width, int height, int stride,
                  const BlurFilter& filter) {
-    if (width <= 0 || height <= 0 || !std::isfinite(filter.strength)) {
+    apply(pixels, width, height, stride, filter, Span{0, width - 1}, Span{0, height - 1});
+}
+
+void Blur::apply(std::uint8_t* pixels, int width, int height, int stride, const BlurFilter& filter,
+                 Span columns, Span rows) {
+    columns = {std::max(0, columns.first), std::min(width - 1, columns.last)};
+    rows = {std::max(0, rows.first), std::min(height - 1, rows.last)};
+    if (width <= 0 || height <= 0 || !std::isfinite(filter.strength) || columns.empty() ||
+        rows.empty()) {
         return;
     }
     buildKernel(filter);
     prepareBuffers(width, height);
     const int reach = reach_;
     const int rowElements = (width + 2 * reach) * 4;
-    const int count = width * 4;
+    auto rowOf = [&](std::vector<std::uint16_t>& buffer, int paddedRow) {
+        return buffer.data() + std::size_t(paddedRow) * rowElements + reach * 4;
+    };
+    // The rows within reach of the wanted ones; the buffers' other rows are not read.
+    const int firstRow = std::max(0, rows.first - reach);
+    const int lastRow = std::min(height - 1, rows.last + reach);
 
-    // Unpack into the padded buffer, noting the span of pixels each row holds.
-    spans_.assign(height + 2 * reach, Span{});
-    for (int y = 0; y < height; ++y) {
+    // Unpack each row's content into the padded buffer; what an earlier picture left there
+    // outside it is zeroed, so the buffer is the picture with transparent margins.
+    for (int y = firstRow; y <= lastRow; ++y) {
         const std::uint8_t* in = pixels + std::ptrdiff_t(y) * stride;
-        unpackRow(source_.data() + std::size_t(y + reach) * rowElements + reach * 4, in, count);
-        spans_[y + reach] = contentSpan(in, width);
+        const Span content = contentSpan(in, width);
+        std::uint16_t* row = rowOf(source_, y + reach);
+        clearStale(row, unpacked_[y + reach], content);
+        if (!content.empty()) {
+            unpackRow(row + content.first * 4, in + content.first * 4, content.size() * 4);
+        }
+        unpacked_[y + reach] = content;
     }
 
-    // Horizontal: each row's output reaches `reach` pixels beyond its content, and no further.
-    for (int y = reach; y < height + reach; ++y) {
-        std::uint16_t* row = between_.data() + std::size_t(y) * rowElements + reach * 4;
-        Span& span = spans_[y];
-        if (!span.empty()) {
-            span = {std::max(0, span.first - reach), std::min(width - 1, span.last + reach)};
-            convolveRow(source_.data() + std::size_t(y) * rowElements + (reach + span.first) * 4,
-                        row + span.first * 4, span.size() * 4, 4);
+    // Horizontal: each row's output reaches `reach` pixels beyond its content, and no further;
+    // only the wanted columns are needed.
+    for (int y = firstRow + reach; y <= lastRow + reach; ++y) {
+        std::uint16_t* row = rowOf(between_, y);
+        const Span content = unpacked_[y];
+        const Span blurred = content.empty() ? Span{}
+                                             : Span{std::max(columns.first, content.first - reach),
+                                                    std::min(columns.last, content.last + reach)};
+        clearStale(row, blurredRows_[y], blurred);
+        if (!blurred.empty()) {
+            convolveRow(row + blurred.first * 4, rowOf(source_, y) + blurred.first * 4,
+                        blurred.size() * 4, 4);
         }
-        clearOutside(row, span, width);
+        blurredRows_[y] = blurred;
     }
 
     // Vertical, straight back into the picture, over the columns that the rows within reach
-    // hold.
-    row_.resize(count);
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* out = pixels + std::ptrdiff_t(y) * stride;
-        Span span;
+    // hold. Outside them the picture is transparent already, as everything within reach is.
+    row_.resize(std::size_t(width) * 4);
+    uniteWindows(2 * reach + 1);
+    for (int y = rows.first; y <= rows.last; ++y) {
         // Padded rows y .. y + 2 × reach are the ones within reach of output row y.
-        for (int source = y; source <= y + 2 * reach; ++source) {
-            span = span.united(spans_[source]);
-        }
+        const Span span = windowUnion(y, 2 * reach + 1);
         if (!span.empty()) {
-            const std::size_t start =
-                std::size_t(y + reach) * rowElements + (reach + span.first) * 4;
-            convolveRow(between_.data() + start, row_.data(), span.size() * 4, rowElements);
-            packRow(out + span.first * 4, row_.data(), span.size() * 4);
+            convolveRow(row_.data(), rowOf(between_, y + reach) + span.first * 4, span.size() * 4,
+                        rowElements);
+            packRow(pixels + std::ptrdiff_t(y) * stride + span.first * 4, row_.data(),
+                    span.size() * 4);
         }
-        clearOutside(out, span, width);
     }
 }
 

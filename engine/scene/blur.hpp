@@ -32,22 +32,31 @@ public:
         }
     };
 
-    void apply(std::uint8_t* pixels, int width, int height, int stride, const BlurFilter& filter);
-
-private:
+    // Taps at ±offset share one weight.
     struct Tap {
         int offset;            // in pixels
         std::uint16_t weight;  // 0.16 fixed point
     };
 
+    void apply(std::uint8_t* pixels, int width, int height, int stride, const BlurFilter& filter);
+    // Blurs only what lands in the given columns and rows (the part that will be seen); the
+    // pixels outside them are left unspecified.
+    void apply(std::uint8_t* pixels, int width, int height, int stride, const BlurFilter& filter,
+               Span columns, Span rows);
+
+private:
     void buildKernel(const BlurFilter& filter);
     void prepareBuffers(int width, int height);
-    // dst[i] = Σ weight × src[i ± offset × unit] over `count` elements, in 0.16 fixed point.
-    void convolveRow(const std::uint16_t* src, std::uint16_t* dst, int count, int unit) const;
+    // dst[i] = Σ weight × src[i ± offset × unit] over `count` channels, in 0.16 fixed point.
+    void convolveRow(std::uint16_t* dst, const std::uint16_t* src, int count, int unit) const;
+    // Prepares windowUnion over blurredRows_ for windows of `window` rows.
+    void uniteWindows(int window);
+    // The union of the spans of blurredRows_ first .. first + window − 1.
+    Span windowUnion(int first, int window) const;
 
     BlurFilter kernelFilter_{-1, 0};
     std::uint16_t centreWeight_ = 0;
-    std::vector<Tap> pairs_;  // taps at ±offset share one weight
+    std::vector<Tap> pairs_;
     int reach_ = 0;
 
     int width_ = -1;
@@ -55,7 +64,11 @@ private:
     int paddedReach_ = -1;
     std::vector<std::uint16_t> source_;
     std::vector<std::uint16_t> between_;
-    std::vector<Span> spans_;  // per padded row: its content, then its blurred reach
+    // Per padded row: the content in source_, and the horizontal pass's output in between_.
+    std::vector<Span> unpacked_;
+    std::vector<Span> blurredRows_;
+    std::vector<Span> fromBlockStart_;
+    std::vector<Span> toBlockEnd_;
     std::vector<std::uint16_t> row_;
 };
 

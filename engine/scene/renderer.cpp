@@ -123,7 +123,13 @@ void Renderer::drawBlurred(cairo_t* cr, const Node& node, double alpha) {
     cairo_surface_flush(layer.surface);
 
     const int stride = cairo_image_surface_get_stride(layer.surface);
-    blur_.apply(layer.pixels.data(), w, h, stride, filter);
+    if (depth_ == 0) {
+        // Straight onto the surface: only the part of the region on it is ever seen.
+        blur_.apply(layer.pixels.data(), w, h, stride, filter, Blur::Span{-x, size_.width - 1 - x},
+                    Blur::Span{-y, size_.height - 1 - y});
+    } else {
+        blur_.apply(layer.pixels.data(), w, h, stride, filter);
+    }
     cairo_surface_mark_dirty(layer.surface);
 
     cairo_save(cr);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "engine/scene/renderer.hpp"
@@ -161,6 +163,65 @@ TEST(BlurTest, ReusedBuffersGiveTheSameResultForChangingSizes) {
     const auto first = run(80, 70, {15, 3});
     run(20, 90, {3, 2});
     EXPECT_EQ(run(80, 70, {15, 3}), first);
+}
+
+// A 90 × 70 picture with a few opaque and translucent blocks, `shift` pixels to the right.
+std::vector<std::uint8_t> blocks(int shift) {
+    std::vector<std::uint8_t> px(90 * 70 * 4, 0);
+    auto block = [&](int x0, int y0, int w, int h, std::uint32_t p) {
+        for (int y = y0; y < y0 + h; ++y) {
+            for (int x = x0 + shift; x < std::min(90, x0 + shift + w); ++x) {
+                std::memcpy(&px[(std::size_t(y) * 90 + x) * 4], &p, 4);
+            }
+        }
+    };
+    block(2, 3, 6, 5, 0xFFFF0000);
+    block(40, 30, 12, 4, 0x80008000);
+    block(70, 60, 3, 8, 0x40404040);
+    return px;
+}
+
+std::vector<std::uint8_t> blurredWhole(std::vector<std::uint8_t> px, const BlurFilter& filter) {
+    Blur fresh;
+    fresh.apply(px.data(), 90, 70, 90 * 4, filter);
+    return px;
+}
+
+TEST(BlurTest, AnEarlierPictureLeavesNothingBehind) {
+    // One blur reused for pictures of the same size whose content moves, as a layer's does.
+    Blur reused;
+    for (const BlurFilter& filter : {BlurFilter{15, 3}, BlurFilter{3, 2}}) {
+        for (int shift : {0, 17, 5, 40, 0}) {
+            std::vector<std::uint8_t> px = blocks(shift);
+            reused.apply(px.data(), 90, 70, 90 * 4, filter);
+            EXPECT_EQ(px, blurredWhole(blocks(shift), filter)) << "shift " << shift;
+        }
+    }
+}
+
+TEST(BlurTest, TheWantedPartEqualsTheSameCutFromTheWholeBlur) {
+    struct Case {
+        Blur::Span columns;
+        Blur::Span rows;
+    };
+    const BlurFilter filter{15, 3};
+    const std::vector<std::uint8_t> whole = blurredWhole(blocks(0), filter);
+    Blur reused;
+    for (const Case& c : {Case{{30, 59}, {30, 39}},   // content within reach on every side
+                          Case{{0, 89}, {0, 69}},     // everything
+                          Case{{60, 200}, {-5, 10}},  // reaching past the picture's edges
+                          Case{{45, 45}, {0, 0}}}) {  // one pixel far from any content
+        std::vector<std::uint8_t> px = blocks(0);
+        reused.apply(px.data(), 90, 70, 90 * 4, filter, c.columns, c.rows);
+        for (int y = std::max(0, c.rows.first); y <= std::min(69, c.rows.last); ++y) {
+            for (int x = std::max(0, c.columns.first); x <= std::min(89, c.columns.last); ++x) {
+                const std::size_t at = (std::size_t(y) * 90 + x) * 4;
+                ASSERT_TRUE(std::equal(&px[at], &px[at] + 4, &whole[at]))
+                    << x << "," << y << " in columns " << c.columns.first << "–" << c.columns.last
+                    << ", rows " << c.rows.first << "–" << c.rows.last;
+            }
+        }
+    }
 }
 
 // Renders `build`'s content without blur, once as drawn and once in white, to recover both the

@@ -129,18 +129,18 @@ BENCHMARK(BM_FrameWithoutBokeh)->Unit(benchmark::kMicrosecond);
 // Blurs a fresh copy of `source` per iteration; the copy (a few microseconds) is timed too,
 // since pausing the timer costs more than it.
 void runBlur(benchmark::State& state, const std::vector<std::uint8_t>& source, int width,
-             int height, const BlurFilter& filter) {
+             int height, const BlurFilter& filter, Blur::Span columns, Blur::Span rows) {
     Blur blur;
     std::vector<std::uint8_t> pixels(source.size());
     for (auto _ : state) {
         std::copy(source.begin(), source.end(), pixels.begin());
-        blur.apply(pixels.data(), width, height, width * 4, filter);
+        blur.apply(pixels.data(), width, height, width * 4, filter, columns, rows);
         benchmark::DoNotOptimize(pixels.data());
     }
 }
 
 // The blur alone on the bokeh region: the lights' bounds on screen (the whole screen here)
-// grown by 30 px on each side.
+// grown by 30 px on each side, of which the part on screen is wanted, as in a frame.
 void BM_BokehBlur(benchmark::State& state) {
     Stage stage;
     for (const Light& l : LIGHTS) {
@@ -156,7 +156,9 @@ void BM_BokehBlur(benchmark::State& state) {
         std::copy_n(renderer.pixels() + y * renderer.stride(), testing::TEST_SURFACE.width * 4,
                     source.data() + (std::size_t(y + margin) * width + margin) * 4);
     }
-    runBlur(state, source, width, height, BlurFilter{15, 3});
+    runBlur(state, source, width, height, BlurFilter{15, 3},
+            {margin, margin + testing::TEST_SURFACE.width - 1},
+            {margin, margin + testing::TEST_SURFACE.height - 1});
 }
 BENCHMARK(BM_BokehBlur)->Unit(benchmark::kMicrosecond);
 
@@ -170,7 +172,7 @@ void BM_PowerLineBlur(benchmark::State& state) {
             source[(std::size_t(y) * width + x) * 4 + 3] = 153;
         }
     }
-    runBlur(state, source, width, height, BlurFilter{3, 2});
+    runBlur(state, source, width, height, BlurFilter{3, 2}, {0, width - 1}, {0, height - 1});
 }
 BENCHMARK(BM_PowerLineBlur)->Unit(benchmark::kMicrosecond);
 

@@ -1,0 +1,12 @@
+// Built with AVX2 enabled; called only where the processor has it.
+#include "engine/scene/blur_rows.hpp"
+#include "engine/scene/blur_rows_lanes.hpp"
+
+namespace engine::blur_rows {
+
+void convolveAvx2(std::uint16_t* dst, const std::uint16_t* src, int count, std::ptrdiff_t unit,
+                  std::uint16_t centre, std::span<const Blur::Tap> pairs) {
+    convolveAny(dst, src, count, unit, centre, pairs);
+}
+
+}  // namespace engine::blur_rows

@@ -9,12 +9,19 @@ namespace engine {
 FrameClock::FrameClock(const Clock& clock) : clock_(clock), lastMs_(clock.nowMs()) {}
 
 int FrameClock::add(Listener listener) {
-    listeners_.push_back({nextId_, std::move(listener)});
+    listeners_.push_back(std::make_unique<Entry>(Entry{nextId_, std::move(listener)}));
     return nextId_++;
 }
 
 void FrameClock::remove(int id) {
-    std::erase_if(listeners_, [id](const Entry& entry) { return entry.id == id; });
+    for (auto& entry : listeners_) {
+        if (entry->id == id) {
+            entry->removed = true;
+        }
+    }
+    if (ticking_ == 0) {
+        std::erase_if(listeners_, [](const auto& entry) { return entry->removed; });
+    }
 }
 
 double FrameClock::deltaFor(double elapsedMs) {
@@ -28,19 +35,18 @@ bool FrameClock::tick() {
     }
     const double delta = deltaFor(now - lastMs_);
     lastMs_ = now;
-    // A listener may add or remove listeners; iterate over a snapshot of the ids.
-    std::vector<int> ids;
-    ids.reserve(listeners_.size());
-    for (const Entry& entry : listeners_) {
-        ids.push_back(entry.id);
-    }
-    for (int id : ids) {
-        const auto found = std::find_if(listeners_.begin(), listeners_.end(),
-                                        [id](const Entry& entry) { return entry.id == id; });
-        if (found != listeners_.end()) {
-            Listener listener = found->listener;
-            listener(delta);
+    // Listeners added during the tick wait for the next one; removed ones are skipped.
+    const std::size_t count = listeners_.size();
+    ++ticking_;
+    for (std::size_t i = 0; i < count; ++i) {
+        Entry& entry = *listeners_[i];
+        if (!entry.removed) {
+            entry.listener(delta);
         }
+    }
+    --ticking_;
+    if (ticking_ == 0) {
+        std::erase_if(listeners_, [](const auto& entry) { return entry->removed; });
     }
     return true;
 }

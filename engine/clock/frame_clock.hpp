@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -34,12 +35,16 @@ private:
     struct Entry {
         int id;
         Listener listener;
+        bool removed = false;
     };
 
     const Clock& clock_;
     double lastMs_;
     int nextId_ = 1;
-    std::vector<Entry> listeners_;
+    // Held by pointer, so that a listener may add others while it runs; removals during a
+    // tick are marked and swept after it, so that nothing is copied or freed mid-call.
+    std::vector<std::unique_ptr<Entry>> listeners_;
+    int ticking_ = 0;
 };
 
 }  // namespace engine

@@ -40,9 +40,34 @@ void PointerRouter::refresh() {
     }
 }
 
+bool PointerRouter::stillHovered(Node* hit) const {
+    std::size_t i = 0;
+    for (Node* n = hit; n != nullptr; n = n->parent(), ++i) {
+        // A live node at the same address is the same node.
+        if (i == hovered_.size() || hovered_[i].node != n || !hovered_[i].alive()) {
+            return false;
+        }
+    }
+    return i == hovered_.size();
+}
+
+Cursor PointerRouter::cursorOf(Node* hit) {
+    for (Node* n = hit; n != nullptr; n = n->parent()) {
+        if (n->cursor()) {
+            return *n->cursor();
+        }
+    }
+    return Cursor::Default;
+}
+
 void PointerRouter::pointerMove(double x, double y) {
     pointer_ = Point{x, y};
     Node* hit = stage_.hitTest(x, y);
+    cursor_ = cursorOf(hit);
+    // The usual case, on every frame: the pointer is over what it was over.
+    if (stillHovered(hit)) {
+        return;
+    }
     std::vector<Tracked> next = chainOf(hit);
     // Compared by lifetime, so that a new node at a freed one's address is a different node.
     auto contains = [](const std::vector<Tracked>& chain, const Tracked& t) {
@@ -53,13 +78,6 @@ void PointerRouter::pointerMove(double x, double y) {
     };
     const std::vector<Tracked> previous = std::exchange(hovered_, next);
 
-    cursor_ = Cursor::Default;
-    for (const Tracked& t : next) {
-        if (t.node->cursor()) {
-            cursor_ = *t.node->cursor();
-            break;
-        }
-    }
     for (const Tracked& t : previous) {
         if (t.alive() && !contains(next, t) && t.node->onPointerOut()) {
             const Node::HoverHandler handler = t.node->onPointerOut();

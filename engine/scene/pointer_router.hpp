@@ -46,6 +46,10 @@ private:
 
     // The hit node and its ancestors, innermost first.
     static std::vector<Tracked> chainOf(Node* hit);
+    // Whether that chain is the hovered one, found without building it.
+    bool stillHovered(Node* hit) const;
+    // The cursor of the innermost node in the chain that sets one.
+    static Cursor cursorOf(Node* hit);
 
     Stage& stage_;
     std::optional<Point> pointer_;

@@ -73,5 +73,31 @@ TEST(FrameClockTest, ListenersRunInOrderAndCanBeRemovedDuringATick) {
     EXPECT_EQ(calls, (std::vector<int>{1, 3}));
 }
 
+TEST(FrameClockTest, ListenersAddedDuringATickRunFromTheNextOne) {
+    VirtualClock time;
+    FrameClock clock(time);
+    std::vector<int> calls;
+    int first = 0;
+    first = clock.add([&](double) {
+        calls.push_back(1);
+        // Enough additions to move the listener table while this listener runs.
+        for (int i = 0; i < 64; ++i) {
+            clock.add([&, i](double) { calls.push_back(100 + i); });
+        }
+        clock.remove(first);
+        calls.push_back(2);  // still running, after removing itself
+    });
+    time.advance(16);
+    clock.tick();
+    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+
+    calls.clear();
+    time.advance(16);
+    clock.tick();
+    ASSERT_EQ(calls.size(), 64u);
+    EXPECT_EQ(calls.front(), 100);
+    EXPECT_EQ(calls.back(), 163);
+}
+
 }  // namespace
 }  // namespace engine

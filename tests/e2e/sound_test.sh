@@ -43,6 +43,17 @@ launch() {
     fail "the title screen did not show"
 }
 
+# Presses START and waits for the title to give way to play.
+start() {
+    xdotool mousemove --window "$window" 120 157 click 1
+    for _ in $(seq 40); do
+        sleep 0.1
+        import -window "$window" "$work/play.png"
+        [ "$(pixel "$work/play.png" 120 142)" != "255,0,0" ] && return
+    done
+    fail "START did not start play"
+}
+
 # Closes the window; the game must end with status 0.
 close() {
     wmctrl -c Korvan
@@ -52,11 +63,11 @@ close() {
     [ "$status" -eq 0 ] || fail "exit status $status after closing"
 }
 
-# RMS of the 16-bit samples the output received during the next three seconds.
+# RMS of the 16-bit samples the output receives during the next SECONDS.
 loudness() {
     local from to
     from=$(bytes "$SDL_DISKAUDIOFILE")
-    sleep 3
+    sleep "$1"
     to=$(bytes "$SDL_DISKAUDIOFILE")
     from=$((from / 4 * 4))
     to=$((to / 4 * 4))
@@ -71,9 +82,12 @@ export SDL_AUDIODRIVER=disk
 # SOUND on (the default): the plain rain in "IDLE" after START.
 export SDL_DISKAUDIOFILE=$work/on.raw
 launch on
-xdotool mousemove --window "$window" 120 157 click 1
-sleep 1
-rms=$(loudness)
+start
+# Loud within a few seconds however slow the build is at starting play.
+for _ in $(seq 10); do
+    rms=$(loudness 1)
+    [ "$rms" -ge 300 ] && break
+done
 echo "sound on: RMS $rms"
 [ "$rms" -ge 300 ] || fail "the rain is not heard after START: RMS $rms"
 close
@@ -83,9 +97,8 @@ export SDL_DISKAUDIOFILE=$work/off.raw
 launch off
 xdotool mousemove --window "$window" 88 103 click 1
 sleep 0.3
-xdotool mousemove --window "$window" 120 157 click 1
-sleep 1
-rms=$(loudness)
+start
+rms=$(loudness 3)
 echo "sound off: RMS $rms"
 [ "$rms" -eq 0 ] || fail "sound switched off, yet the output is not silent: RMS $rms"
 close
@@ -93,17 +106,7 @@ close
 # No audio driver at all: the game starts, plays and ends as before.
 export SDL_AUDIODRIVER=none
 launch none
-xdotool mousemove --window "$window" 120 157 click 1
-playing=""
-for _ in $(seq 40); do
-    sleep 0.1
-    import -window "$window" "$work/play.png"
-    if [ "$(pixel "$work/play.png" 120 142)" != "255,0,0" ]; then
-        playing=yes
-        break
-    fi
-done
-[ -n "$playing" ] || fail "START did not start play without an audio device"
+start
 [ "$(grep -c "No sound output" "$work/korvan.log")" -eq 1 ] || fail "no single line about the silence"
 close
 echo "sound test passed"

@@ -21,7 +21,8 @@ public:
     virtual privileged_outcome remove_all(const std::filesystem::path& path) = 0;
 };
 
-// This platform's way of asking for administrator rights (privileged_mover_linux.cpp).
+// This platform's way of asking for administrator rights (privileged_mover_linux.cpp,
+// privileged_mover_macos.cpp).
 std::unique_ptr<privileged_mover> make_privileged_mover();
 
 }  // namespace host

@@ -2,14 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "engine/app.hpp"
 #include "engine/clock/frame_clock.hpp"
+#include "engine/random/random_source.hpp"
+#include "game/enemy_kind.hpp"
 #include "game/host.hpp"
 #include "game/save_data_manager.hpp"
 
 namespace game {
+
+namespace {
+
+// min + floor(draw × (max − min + 1)): a whole amount between min and max inclusive.
+std::int64_t amountBetween(double draw, int min, int max) {
+    return min + static_cast<std::int64_t>(std::floor(draw * (max - min + 1)));
+}
+
+}  // namespace
 
 GameController::GameController(engine::App& gameApp, Host& gameHost, SaveDataManager& saveData)
     : app(gameApp),
@@ -21,7 +34,8 @@ GameController::GameController(engine::App& gameApp, Host& gameHost, SaveDataMan
       rain(gameApp),
       powerLines(gameApp),
       bokehLights(gameApp),
-      soundManager(gameApp.audio) {}
+      soundManager(gameApp.audio),
+      dialogueScene(gameApp) {}
 
 GameController::~GameController() {
     if (tickListener) {
@@ -41,9 +55,12 @@ engine::Task<void> GameController::init(GameOptions options) {
     bokehLights.init();
     auto soundReady = soundManager.init(options.soundEnabled, saveDataManager.getData().volume);
     co_await std::move(soundReady);
-    // FIXME: then the dialogue box, the battle, the room, the shop, the mini-game, the scene
-    // buttons, the close button, the sound button, the settings icon and the status display,
-    // as each is built.
+    dialogueScene.setSoundManager(soundManager);
+    auto dialogueReady = dialogueScene.init();
+    co_await std::move(dialogueReady);
+    battleScene = std::make_unique<BattleScene>(app, *heroine, soundManager);
+    // FIXME: then the room, the shop, the mini-game, the scene buttons, the close button, the
+    // sound button, the settings icon and the status display, as each is built.
 
     std::weak_ptr<bool> living = alive;
     auto subscribed = host.listen("activity-changed", [this, living](const HostEvent& event) {
@@ -58,8 +75,11 @@ engine::Task<void> GameController::init(GameOptions options) {
 void GameController::onActivityChanged(bool active) {
     isUserActive = active;
     switch (currentState) {
-        // FIXME: in "DIALOGUE_SCENE" typing advances the exchange, once encounters exist.
         case GameState::DIALOGUE_SCENE:
+            if (active) {
+                dialogueScene.onActivity();
+            }
+            return;
         case GameState::BATTLE_SCENE:
         case GameState::ROOM_SCENE:
         case GameState::SHOP_SCENE:
@@ -156,12 +176,134 @@ void GameController::update(double delta) {
             setState(GameState::IDLE_SCENE);
         }
     }
-    // FIXME: the encounter draw of every ten seconds of typing joins here with the battle.
+    if (currentState == GameState::ACTIVE && !isStaminaDepleted) {
+        battleTimer += seconds;
+        if (battleTimer >= BATTLE_INTERVAL) {
+            battleTimer = 0;
+            if (app.random.next() < BATTLE_CHANCE) {
+                startDialogueAndBattle();
+            }
+        }
+    }
+    if (currentState == GameState::DIALOGUE_SCENE) {
+        dialogueScene.update(delta);
+        // The waiting enemy keeps idling.
+        battleScene->update(delta);
+    } else if (currentState == GameState::BATTLE_SCENE) {
+        battleScene->update(delta);
+    }
     background.update(delta);
     heroine->update(delta);
     rain.update(delta);
     powerLines.update(delta);
     bokehLights.update(delta);
+}
+
+int GameController::selectRandomEnemy() {
+    int total = 0;
+    for (const EnemyKind& kind : ENEMY_TABLE) {
+        total += kind.spawnWeight;
+    }
+    double r = app.random.next() * total;
+    for (int id = 1; id <= static_cast<int>(ENEMY_TABLE.size()); ++id) {
+        r -= enemyKind(id).spawnWeight;
+        if (r <= 0) {
+            return id;
+        }
+    }
+    return 1;
+}
+
+void GameController::startDialogueAndBattle() {
+    launch(runEncounter());
+}
+
+engine::Task<void> GameController::runEncounter() {
+    pendingEnemyId = selectRandomEnemy();
+    const EnemyKind& kind = enemyKind(pendingEnemyId);
+    bool started = false;
+    try {
+        auto setUp = battleScene->setupBattle(pendingEnemyId, kind.loseChance);
+        co_await std::move(setUp);
+        // The player went to the room or the shop, or the heroine collapsed, while the fight
+        // was loading: that encounter no longer fits.
+        if (!encounterStillWanted()) {
+            battleScene->cancelBattle();
+            if (isStaminaDepleted) {
+                // Setting her up for the fight replaced her fall; she falls again and still
+                // ends in the room.
+                handleStaminaDepleted();
+            }
+            co_return;
+        }
+        setState(GameState::DIALOGUE_SCENE);
+        auto opened =
+            dialogueScene.startDialogue(pendingEnemyId, isUserActive, [this] { startBattle(); });
+        co_await std::move(opened);
+        started = true;
+    } catch (const std::exception& error) {
+        host.log(std::string("An encounter could not start: ") + error.what());
+    }
+    if (!started) {
+        dropEncounter();
+    }
+}
+
+bool GameController::encounterStillWanted() const {
+    return !isStaminaDepleted &&
+           (currentState == GameState::ACTIVE || currentState == GameState::IDLE ||
+            currentState == GameState::IDLE_SCENE);
+}
+
+void GameController::dropEncounter() {
+    // Nothing of a half-built fight stays on the street.
+    battleScene->cancelBattle();
+    battleTimer = 0;
+    setState(GameState::IDLE);
+}
+
+void GameController::startBattle() {
+    battleScene->startBattle([this](bool won) { launch(applyBattleResult(won)); });
+    setState(GameState::BATTLE_SCENE);
+}
+
+engine::Task<void> GameController::applyBattleResult(bool won) {
+    // Purchases since the last result changed the saved balance, not ours.
+    money = saveDataManager.getData().currency;
+    const EnemyKind& kind = enemyKind(pendingEnemyId);
+    std::int64_t change = 0;
+    if (won) {
+        staminaLevel = std::max(0.0, staminaLevel - WIN_STAMINA_COST);
+        const bool jackpot = app.random.next() < kind.jackpotChance;
+        const double draw = app.random.next();
+        change = jackpot ? amountBetween(draw, kind.jackpotMin, kind.jackpotMax)
+                         : amountBetween(draw, kind.rewardMin, kind.rewardMax);
+        money += change;
+    } else {
+        staminaLevel = std::max(0.0, staminaLevel - LOSE_STAMINA_COST);
+        const std::int64_t penalty =
+            amountBetween(app.random.next(), kind.penaltyMin, kind.penaltyMax);
+        const std::int64_t balance = std::max<std::int64_t>(0, money - penalty);
+        change = balance - money;
+        money = balance;
+    }
+    auto staminaSaved = saveOrLog(saveDataManager.setStamina(staminaLevel), "stamina");
+    co_await std::move(staminaSaved);
+    auto currencySaved = saveOrLog(saveDataManager.setCurrency(money), "currency");
+    co_await std::move(currencySaved);
+    // FIXME: the status display counts `change` first, with finishBattle at the end of the
+    // count, once it exists.
+    finishBattle();
+}
+
+void GameController::finishBattle() {
+    battleScene->resetCharacter();
+    if (staminaLevel <= 0 && !isStaminaDepleted) {
+        handleStaminaDepleted();
+        return;
+    }
+    battleTimer = 0;
+    returnToPlay();
 }
 
 void GameController::returnToPlay() {

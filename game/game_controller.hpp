@@ -15,6 +15,8 @@
 #include "game/layers/power_lines.hpp"
 #include "game/layers/rain.hpp"
 #include "game/layers/sound_manager.hpp"
+#include "game/scenes/battle_scene.hpp"
+#include "game/scenes/dialogue_scene.hpp"
 
 namespace engine {
 struct App;
@@ -26,17 +28,21 @@ class Host;
 class SaveDataManager;
 
 // The heart of the game: builds every part in draw order, runs the state machine, turns the
-// host's keyboard activity into walking and idling, keeps the stamina and the money, and
-// drives everything from the frame tick. Game thread only.
+// host's keyboard activity into walking and idling, keeps the stamina and the money, draws
+// encounters and applies their results, and drives everything from the frame tick. Game
+// thread only.
 //
-// It holds only the parts that exist. Encounters, the status display, the shop, the room's
-// pictures and the mini-game join it as they are built; until then nothing here stands in
-// for them (no encounter is drawn without a fight to have).
+// It holds only the parts that exist. The status display, the shop, the room's pictures and
+// the mini-game join it as they are built; until then nothing here stands in for them.
 class GameController {
 public:
     using StateObserver = std::function<void(GameState)>;
 
     static constexpr double IDLE_SCENE_DELAY = 10;
+    static constexpr double BATTLE_INTERVAL = 10;
+    static constexpr double BATTLE_CHANCE = 0.4;
+    static constexpr double WIN_STAMINA_COST = 1;
+    static constexpr double LOSE_STAMINA_COST = 2;
     static constexpr double STAMINA_DRAIN_SECONDS = 10800;
     static constexpr double STAMINA_RECHARGE_SECONDS = 900;
 
@@ -68,6 +74,12 @@ public:
     void updateStamina(double seconds);
     void handleStaminaDepleted();
     void update(double delta);
+    // An enemy kind 1 to 5, drawn by spawn weight.
+    int selectRandomEnemy();
+    // Sets up a fight and opens its dialogue; not waited for.
+    void startDialogueAndBattle();
+    // The dialogue has ended: the fight begins.
+    void startBattle();
 
 private:
     void onActivityChanged(bool active);
@@ -77,6 +89,12 @@ private:
     // to the controller, which start-up keeps for the whole run.
     void launch(engine::Task<void> task);
     void returnToPlay();
+    engine::Task<void> runEncounter();
+    // The fight finished loading into a game that can still have it.
+    bool encounterStillWanted() const;
+    void dropEncounter();
+    engine::Task<void> applyBattleResult(bool won);
+    void finishBattle();
 
     engine::App& app;
     Host& host;
@@ -84,6 +102,8 @@ private:
 
     GameState currentState = GameState::IDLE;
     double idleTimer = 0;
+    double battleTimer = 0;
+    int pendingEnemyId = 1;
     bool isUserActive = false;
     double staminaLevel;
     std::int64_t money;
@@ -96,6 +116,9 @@ private:
     PowerLines powerLines;
     BokehLights bokehLights;
     SoundManager soundManager;
+    DialogueScene dialogueScene;
+    // Built once the heroine it drives exists.
+    std::unique_ptr<BattleScene> battleScene;
     StateObserver onStateChange;
     std::optional<int> tickListener;
     // Expires with the controller, so that host events after its end are dropped.

@@ -286,7 +286,8 @@ struct AmbientLayers {
 
 TEST_F(GameControllerTest, TheAmbientLayersAreBuiltAroundTheHeroineInDrawOrder) {
     start();
-    ASSERT_EQ(app->stage.children().size(), 5u);
+    // The ambient layers around the heroine, then the dialogue box.
+    ASSERT_EQ(app->stage.children().size(), 6u);
     const AmbientLayers layers(app->stage);
     // Two street tiles, the idle picture and the backdrop.
     EXPECT_EQ(layers.street.children().size(), 4u);

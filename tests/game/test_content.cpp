@@ -8,6 +8,7 @@ namespace game::testing {
 
 void addHeroine(MemoryAssets& content, bool withTagFile) {
     content.addPicture("/assets/character/gal/main.png", 7872, 96);
+    content.addPicture("/assets/character/gal/face.png", 100, 100);
     if (withTagFile) {
         content.add("/assets/character/gal/main.json", R"({
             "fps": 6.0, "size_x": 192, "size_y": 96,

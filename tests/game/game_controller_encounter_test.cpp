@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/clock/frame_clock.hpp"
+#include "engine/scene/picture.hpp"
+#include "engine/scene/stage.hpp"
+#include "game/game_controller.hpp"
+#include "game/save_data_manager.hpp"
+#include "tests/game/fake_host.hpp"
+#include "tests/game/headless_app.hpp"
+#include "tests/game/task_outcome.hpp"
+#include "tests/game/test_content.hpp"
+
+namespace game {
+namespace {
+
+using nlohmann::json;
+constexpr double FRAME_MS = 1000.0 / 60;
+// One line, so that every dialogue takes about 2 s with the user typing.
+constexpr const char* ONE_LINE =
+    R"({"dialogues": [{"lines": [{"speaker": "enemy", "text": "Hi"}]}]})";
+// Draws that pick a kind (and the one dialogue).
+constexpr double KIND_1 = 0.1;
+constexpr double KIND_2 = 0.5;
+constexpr double KIND_3 = 0.7;
+// Outcome draws: below every kind's lose chance, and above all of them.
+constexpr double LOSS = 0;
+constexpr double WIN = 0.99;
+// A draw that starts no encounter.
+constexpr double NO_ENCOUNTER = 0.99;
+
+// The controller with its real dialogue and battle on virtual time, and a store in memory. The
+// ambient layers draw from the same random source every frame, so a test sets the value of
+// every draw for each stretch of an encounter rather than queueing single draws.
+class GameControllerEncounterTest : public ::testing::Test {
+protected:
+    // Enemy kinds 1, 2, 4 and 5 can be loaded; kind 3's strip is missing.
+    void start(const json& saved = json::object()) {
+        // Table-driven tests start afresh for every case.
+        controller.reset();
+        saveData.reset();
+        host.reset();
+        app.reset();
+        writes.clear();
+        states.clear();
+        content = testing::MemoryAssets();
+        testing::addHeroine(content);
+        testing::addBackgrounds(content);
+        testing::addSounds(content);
+        for (int kind : {1, 2, 4, 5}) {
+            testing::addEnemy(content, kind);
+        }
+        content.add("/assets/dialogue/battle.json", ONE_LINE);
+        app = std::make_unique<testing::HeadlessApp>(content.table());
+        app->random.setOtherwise(NO_ENCOUNTER);
+        host = std::make_unique<FakeHost>(app->game.executor());
+        host->on("store", "load", [this, saved](const json& args) {
+            cache = args["options"]["defaults"];
+            cache.update(saved);
+            return json(1);
+        });
+        host->on("store", "get", [this](const json& args) {
+            return json::array({cache[args["key"].get<std::string>()], true});
+        });
+        host->on("store", "set", [this](const json& args) {
+            cache[args["key"].get<std::string>()] = args["value"];
+            writes.push_back(args["key"].get<std::string>() + "=" + args["value"].dump());
+            return json();
+        });
+        saveData = std::make_unique<SaveDataManager>(*host);
+        const auto loaded = testing::TaskOutcome::launch(
+            app->game.executor(),
+            [](SaveDataManager& s) -> engine::Task<void> { co_await s.init(); }(*saveData));
+        app->settle();
+        ASSERT_TRUE(loaded->done && !loaded->failed());
+        controller = std::make_unique<GameController>(app->app, *host, *saveData);
+        controller->setOnStateChange([this](GameState state) { states.push_back(state); });
+        const auto ready =
+            testing::TaskOutcome::launch(app->game.executor(), controller->init(GameOptions{}));
+        app->settle();
+        ASSERT_TRUE(ready->done && !ready->failed());
+        stageSize = app->stage.children().size();
+    }
+
+    void activity(bool active) {
+        host->emit("activity-changed", active);
+        app->settle();
+    }
+    void run(double ms) { app->run(ms); }
+    // Frames until `done` holds, at most `limitMs` of them; the time it took in ms.
+    template <class Done>
+    double runUntil(Done done, double limitMs = 60000) {
+        double elapsed = 0;
+        while (!done() && elapsed < limitMs) {
+            app->tick(FRAME_MS);
+            elapsed += FRAME_MS;
+        }
+        return elapsed;
+    }
+    double runUntilState(GameState wanted) {
+        return runUntil([&] { return state() == wanted; });
+    }
+    // The user types and an encounter of the kind `kindDraw` picks begins; `whileLoading` runs
+    // while the fight loads.
+    void encounter(double kindDraw, const std::function<void()>& whileLoading = {}) {
+        activity(true);
+        app->random.setOtherwise(kindDraw);
+        controller->startDialogueAndBattle();
+        if (whileLoading) {
+            // Queued behind the encounter's start, so it runs once the load has begun.
+            engine::spawn(app->game.executor(), [this, whileLoading]() -> engine::Task<void> {
+                EXPECT_EQ(state(), GameState::ACTIVE);
+                whileLoading();
+                co_return;
+            });
+        }
+        app->settle();
+        app->random.setOtherwise(NO_ENCOUNTER);
+    }
+    // Runs the dialogue to its end with `outcome` as the fight's draw.
+    void fight(double outcome) {
+        app->random.setOtherwise(outcome);
+        runUntilState(GameState::BATTLE_SCENE);
+        app->random.setOtherwise(NO_ENCOUNTER);
+    }
+
+    GameState state() const { return controller->state(); }
+    const SpriteAnimator& heroine() const { return controller->character()->animator(); }
+
+    testing::MemoryAssets content;
+    std::unique_ptr<testing::HeadlessApp> app;
+    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<SaveDataManager> saveData;
+    std::unique_ptr<GameController> controller;
+    json cache;
+    std::vector<std::string> writes;
+    std::vector<GameState> states;
+    std::size_t stageSize = 0;
+};
+
+TEST_F(GameControllerEncounterTest, EnemyKindsFollowTheSpawnWeightsAtTheirBoundaries) {
+    start();
+    const struct {
+        double draw;
+        int kind;
+    } cases[] = {
+        {0, 1},    {0.35, 1}, {0.3500001, 2}, {0.63, 2},
+        {0.64, 3}, {0.83, 3}, {0.9, 4},       {std::nextafter(1.0, 0.0), 5},
+    };
+    for (const auto& c : cases) {
+        app->random.queue({c.draw});
+        EXPECT_EQ(controller->selectRandomEnemy(), c.kind) << c.draw;
+    }
+}
+
+TEST_F(GameControllerEncounterTest, TenSecondsOfTypingDrawAnEncounterBelowFourInTen) {
+    for (const auto& [draw, encounters] : {std::pair{0.4, false}, {0.39, true}}) {
+        SCOPED_TRACE(draw);
+        start();
+        activity(true);
+        app->random.setOtherwise(draw);
+        run(10000 - 2 * FRAME_MS);
+        EXPECT_EQ(state(), GameState::ACTIVE);
+        run(3 * FRAME_MS);
+        EXPECT_EQ(state(), encounters ? GameState::DIALOGUE_SCENE : GameState::ACTIVE);
+    }
+}
+
+TEST_F(GameControllerEncounterTest, AnEncounterRunsFromTheDrawToTheReturnToTheStreet) {
+    start({{"stamina", 50}, {"currency", 100}});
+    encounter(KIND_2);
+    // The fight is set up under the dialogue box.
+    ASSERT_EQ(state(), GameState::DIALOGUE_SCENE);
+    const auto& children = app->stage.children();
+    ASSERT_EQ(children.size(), stageSize + 1);
+    EXPECT_EQ(children[children.size() - 2].get(), heroine().sprite());
+    EXPECT_EQ(heroine().animationName(), "attack_idle");
+    EXPECT_EQ(heroine().sprite()->x(), 180);
+    // The user types: the line stays 2 s once typed, then the fight starts.
+    app->random.setOtherwise(WIN);
+    EXPECT_NEAR(runUntilState(GameState::BATTLE_SCENE), 100 + 2000, 3 * FRAME_MS);
+    // Kind 2 pays 20 + floor(0.5 × 31).
+    app->random.setOtherwise(0.5);
+    // A won fight lasts its stand-off, approach, attack, pause, the enemy's fall and a pause.
+    const double fightMs = runUntil([&] { return !writes.empty(); });
+    EXPECT_NEAR(fightMs, 2000 + 267 + 2667 + 500 + 1333 + 1000, 4 * FRAME_MS);
+    app->random.setOtherwise(NO_ENCOUNTER);
+    EXPECT_EQ(app->stage.children().size(), stageSize);
+    // The stamina cost and the money are saved in that order; then she is back home, walking.
+    EXPECT_EQ(writes, (std::vector<std::string>{"stamina=49.0", "currency=135"}));
+    EXPECT_EQ(controller->currency(), 135);
+    runUntilState(GameState::ACTIVE);
+    EXPECT_EQ(heroine().sprite()->x(), Character::HOME_X);
+    EXPECT_EQ(heroine().sprite()->y(), Character::HOME_Y);
+    EXPECT_EQ(heroine().animationName(), "walking_ahead");
+    EXPECT_EQ(states, (std::vector{GameState::ACTIVE, GameState::DIALOGUE_SCENE,
+                                   GameState::BATTLE_SCENE, GameState::ACTIVE}));
+}
+
+TEST_F(GameControllerEncounterTest, BattleResultsPayAndChargeFromTheSavedBalance) {
+    const struct {
+        const char* what;
+        double kindDraw;
+        double outcome;
+        double resultDraw;  // both the jackpot draw and the amount draw
+        std::int64_t savedBalance;
+        std::int64_t balanceAfterPurchase;  // the shop's change to the saved balance meanwhile
+        std::int64_t balance;
+        double staminaCost;
+    } cases[] = {
+        {"kind 1 win", KIND_1, WIN, 0.5, 100, 100, 120, 1},
+        {"kind 1 win, draw at the jackpot chance", KIND_1, WIN, 0.01, 0, 0, 10, 1},
+        {"kind 1 jackpot", KIND_1, WIN, 0.005, 0, 0, 502, 1},
+        {"kind 5 jackpot", 0.99, WIN, 0.04, 7, 7, 1047, 1},
+        {"kind 2 loss in full", KIND_2, LOSS, 0.5, 100, 100, 82, 2},
+        {"kind 2 loss floored at 0", KIND_2, LOSS, 0, 3, 3, 0, 2},
+        {"loss with nothing to lose", KIND_1, LOSS, 0.9, 0, 0, 0, 2},
+        {"win after buying for 500", KIND_1, WIN, 0.5, 1200, 700, 720, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start({{"stamina", 50}, {"currency", c.savedBalance}});
+        encounter(c.kindDraw);
+        fight(c.outcome);
+        if (c.balanceAfterPurchase != c.savedBalance) {
+            testing::TaskOutcome::launch(app->game.executor(),
+                                         saveData->setCurrency(c.balanceAfterPurchase));
+            app->settle();
+            writes.clear();
+        }
+        app->random.setOtherwise(c.resultDraw);
+        runUntil([&] { return !writes.empty(); });
+        app->random.setOtherwise(NO_ENCOUNTER);
+        runUntilState(GameState::ACTIVE);
+        EXPECT_EQ(controller->currency(), c.balance);
+        EXPECT_EQ(saveData->getData().currency, c.balance);
+        EXPECT_DOUBLE_EQ(controller->stamina(), 50 - c.staminaCost);
+        EXPECT_EQ(writes, (std::vector<std::string>{"stamina=" + json(50 - c.staminaCost).dump(),
+                                                    "currency=" + std::to_string(c.balance)}));
+    }
+}
+
+TEST_F(GameControllerEncounterTest, StoppingWhileTheFightLoadsHoldsTheDialogueUntilTyping) {
+    start();
+    encounter(KIND_1, [this] { host->emit("activity-changed", false); });
+    // The encounter goes ahead, but she was no longer typing when the dialogue started.
+    EXPECT_EQ(states, (std::vector{GameState::ACTIVE, GameState::IDLE, GameState::DIALOGUE_SCENE}));
+    run(30000);
+    EXPECT_EQ(state(), GameState::DIALOGUE_SCENE);
+    // Typing only advances the dialogue; stopping again changes nothing.
+    activity(true);
+    EXPECT_EQ(state(), GameState::DIALOGUE_SCENE);
+    activity(false);
+    app->random.setOtherwise(WIN);
+    EXPECT_NEAR(runUntilState(GameState::BATTLE_SCENE), 2000, 2 * FRAME_MS);
+    app->random.setOtherwise(NO_ENCOUNTER);
+    runUntil([&] { return state() != GameState::BATTLE_SCENE; });
+    EXPECT_EQ(state(), GameState::IDLE);
+}
+
+TEST_F(GameControllerEncounterTest, AnEnemyThatCannotLoadDropsTheEncounterToIdle) {
+    start();
+    encounter(KIND_3);
+    EXPECT_EQ(state(), GameState::IDLE);
+    EXPECT_EQ(states, (std::vector{GameState::ACTIVE, GameState::IDLE}));
+    EXPECT_EQ(app->stage.children().size(), stageSize);
+    EXPECT_EQ(heroine().sprite()->x(), Character::HOME_X);
+    EXPECT_FALSE(host->logLines().empty());
+    // The next "activity-changed" true brings her back to walking.
+    activity(true);
+    EXPECT_EQ(state(), GameState::ACTIVE);
+}
+
+TEST_F(GameControllerEncounterTest, TheRoomEnteredWhileTheFightLoadsDropsTheEncounter) {
+    start();
+    encounter(KIND_1, [this] { controller->enterRoom(); });
+    EXPECT_EQ(state(), GameState::ROOM_SCENE);
+    EXPECT_EQ(app->stage.children().size(), stageSize);
+    run(10000);
+    EXPECT_EQ(state(), GameState::ROOM_SCENE);
+}
+
+TEST_F(GameControllerEncounterTest, ACollapseWhileTheFightLoadsStillEndsInTheRoom) {
+    start();
+    encounter(KIND_1, [this] { controller->handleStaminaDepleted(); });
+    EXPECT_EQ(app->stage.children().size(), stageSize);
+    EXPECT_EQ(heroine().animationName(), "down");
+    runUntilState(GameState::ROOM_SCENE);
+    EXPECT_EQ(state(), GameState::ROOM_SCENE);
+}
+
+TEST_F(GameControllerEncounterTest, AWinThatEmptiesTheBatteryEndsInTheRoom) {
+    start({{"stamina", 1}});
+    encounter(KIND_1);
+    fight(WIN);
+    app->random.setOtherwise(0.5);
+    runUntil([&] { return !writes.empty(); });
+    app->random.setOtherwise(NO_ENCOUNTER);
+    EXPECT_EQ(controller->stamina(), 0);
+    EXPECT_EQ(controller->currency(), 20);
+    EXPECT_EQ(heroine().animationName(), "down");
+    EXPECT_EQ(heroine().sprite()->x(), Character::HOME_X);
+    runUntilState(GameState::ROOM_SCENE);
+    EXPECT_EQ(state(), GameState::ROOM_SCENE);
+}
+
+}  // namespace
+}  // namespace game

@@ -35,7 +35,12 @@ GameController::GameController(engine::App& gameApp, Host& gameHost, SaveDataMan
       powerLines(gameApp),
       bokehLights(gameApp),
       soundManager(gameApp.audio),
-      dialogueScene(gameApp) {}
+      dialogueScene(gameApp),
+      uiSceneButtons(gameApp),
+      uiFrame(gameApp, gameHost),
+      uiSoundButtons(gameApp, gameHost, soundManager, saveData),
+      uiSettings(gameApp, gameHost, soundManager, saveData),
+      uiStatus(gameApp) {}
 
 GameController::~GameController() {
     if (tickListener) {
@@ -59,8 +64,20 @@ engine::Task<void> GameController::init(GameOptions options) {
     auto dialogueReady = dialogueScene.init();
     co_await std::move(dialogueReady);
     battleScene = std::make_unique<BattleScene>(app, *heroine, soundManager);
-    // FIXME: then the room, the shop, the mini-game, the scene buttons, the close button, the
-    // sound button, the settings icon and the status display, as each is built.
+    // FIXME: then the room, the shop and the mini-game, as each is built.
+    // FIXME: [SHOP] opens the shop once the shop exists; until then its press does nothing,
+    // rather than leave the player in a state with no way out.
+    uiSceneButtons.init([this] { enterRoom(); }, [] {});
+    uiFrame.init();
+    uiSoundButtons.init();
+    auto settingsReady = uiSettings.init();
+    co_await std::move(settingsReady);
+    // The sound button shows the setting the overlay's switch has just changed.
+    uiSettings.setOnSoundChange([this](bool) { uiSoundButtons.refresh(); });
+    uiStatus.setSoundManager(soundManager);
+    uiStatus.init();
+    uiStatus.setCurrency(money);
+    uiStatus.setBattery(static_cast<int>(std::floor(staminaLevel)));
 
     std::weak_ptr<bool> living = alive;
     auto subscribed = host.listen("activity-changed", [this, living](const HostEvent& event) {
@@ -113,6 +130,7 @@ void GameController::setState(GameState newState) {
     powerLines.setState(newState);
     bokehLights.setState(newState);
     soundManager.setState(newState);
+    uiSceneButtons.setState(newState);
     if (onStateChange) {
         onStateChange(newState);
     }
@@ -121,13 +139,16 @@ void GameController::setState(GameState newState) {
 void GameController::enterRoom() {
     isStaminaDepleted = false;
     setState(GameState::ROOM_SCENE);
+    uiStatus.setCharging(true);
+    bringUIToFront();
 }
 
 void GameController::exitRoom() {
-    // FIXME: the status display flashes its low battery here once it exists.
     if (std::floor(staminaLevel) <= 0) {
+        uiStatus.flashLowBattery();
         return;
     }
+    uiStatus.setCharging(false);
     launch(leaveRoom());
 }
 
@@ -143,8 +164,10 @@ void GameController::updateStamina(double seconds) {
     }
     if (currentState == GameState::ROOM_SCENE) {
         staminaLevel = std::min(100.0, staminaLevel + seconds * 100 / STAMINA_RECHARGE_SECONDS);
+        uiStatus.setBattery(static_cast<int>(std::floor(staminaLevel)));
     } else if (currentState == GameState::ACTIVE) {
         staminaLevel = std::max(0.0, staminaLevel - seconds * 100 / STAMINA_DRAIN_SECONDS);
+        uiStatus.setBattery(static_cast<int>(std::floor(staminaLevel)));
         if (staminaLevel <= 0) {
             handleStaminaDepleted();
         }
@@ -197,6 +220,14 @@ void GameController::update(double delta) {
     rain.update(delta);
     powerLines.update(delta);
     bokehLights.update(delta);
+    uiStatus.update(delta);
+}
+
+void GameController::bringUIToFront() {
+    uiFrame.bringToFront();
+    uiSoundButtons.bringToFront();
+    uiSettings.bringToFront();
+    uiStatus.bringToFront();
 }
 
 int GameController::selectRandomEnemy() {

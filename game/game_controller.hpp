@@ -17,6 +17,11 @@
 #include "game/layers/sound_manager.hpp"
 #include "game/scenes/battle_scene.hpp"
 #include "game/scenes/dialogue_scene.hpp"
+#include "game/ui/ui_frame.hpp"
+#include "game/ui/ui_scene_buttons.hpp"
+#include "game/ui/ui_settings.hpp"
+#include "game/ui/ui_sound_buttons.hpp"
+#include "game/ui/ui_status.hpp"
 
 namespace engine {
 struct App;
@@ -66,6 +71,8 @@ public:
     const Character* character() const { return heroine.get(); }
     // The one sound manager, shared with every part that plays sound or changes its settings.
     SoundManager& getSoundManager() { return soundManager; }
+    // The money and battery as the corner shows them.
+    const UIStatus& status() const { return uiStatus; }
 
     void setState(GameState newState);
     void enterRoom();
@@ -89,6 +96,9 @@ private:
     // to the controller, which start-up keeps for the whole run.
     void launch(engine::Task<void> task);
     void returnToPlay();
+    // Keeps the close button, sound button, settings icon and status display above a scene
+    // that has just brought itself to the top.
+    void bringUIToFront();
     engine::Task<void> runEncounter();
     // The fight finished loading into a game that can still have it.
     bool encounterStillWanted() const;
@@ -119,6 +129,11 @@ private:
     DialogueScene dialogueScene;
     // Built once the heroine it drives exists.
     std::unique_ptr<BattleScene> battleScene;
+    UISceneButtons uiSceneButtons;
+    UIFrame uiFrame;
+    UISoundButtons uiSoundButtons;
+    UISettings uiSettings;
+    UIStatus uiStatus;
     StateObserver onStateChange;
     std::optional<int> tickListener;
     // Expires with the controller, so that host events after its end are dropped.

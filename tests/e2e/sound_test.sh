@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What the real binary makes heard, captured by SDL's disk audio output: after START with
-# SOUND on the rain is loud in "IDLE"; with SOUND switched off on the title, silence. Without
+# SOUND on the rain is loud in "IDLE" and falls silent once SOUND is switched off in the
+# settings overlay; with SOUND switched off on the title, silence. Without
 # any audio driver the game still starts, plays and ends normally, and says once why it is
 # silent.
 # Usage: sound_test.sh KORVAN
@@ -27,6 +28,16 @@ fail() {
 }
 pixel() { convert "$1" -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" -crop "1x1+$2+$3" info:; }
 bytes() { stat -c %s "$1" 2>/dev/null || echo 0; }
+# Waits until the window's pixel (X, Y) reads "R,G,B"; fails with MESSAGE otherwise.
+# Usage: wait_for_pixel X Y R,G,B MESSAGE
+wait_for_pixel() {
+    for _ in $(seq 40); do
+        import -window "$window" "$work/settings.png"
+        [ "$(pixel "$work/settings.png" "$1" "$2")" = "$3" ] && return
+        sleep 0.1
+    done
+    fail "$4"
+}
 
 # Starts the game with its own data folder and waits for the title.
 launch() {
@@ -90,6 +101,17 @@ for _ in $(seq 10); do
 done
 echo "sound on: RMS $rms"
 [ "$rms" -ge 300 ] || fail "the rain is not heard after START: RMS $rms"
+
+# SOUND switched off in the settings overlay: the rain stops and the output falls silent.
+# The overlay's SOUND switch shows its knob right (red) when on and left (grey) when off.
+xdotool mousemove --window "$window" 16 176 click 1
+wait_for_pixel 176 63 "255,0,0" "the settings overlay did not open with SOUND on"
+xdotool mousemove --window "$window" 170 63 click 1
+wait_for_pixel 160 63 "102,102,102" "the SOUND switch did not move to off"
+sleep 0.5
+rms=$(loudness 2)
+echo "sound switched off in the settings: RMS $rms"
+[ "$rms" -eq 0 ] || fail "SOUND switched off in the settings, yet the output is not silent: RMS $rms"
 close
 
 # SOUND switched off on the title: START leads to silence.

@@ -11,6 +11,7 @@
 
 #include "engine/scene/picture.hpp"
 #include "engine/scene/stage.hpp"
+#include "engine/scene/text.hpp"
 #include "game/save_data_manager.hpp"
 #include "tests/game/fake_host.hpp"
 #include "tests/game/headless_app.hpp"
@@ -286,8 +287,9 @@ struct AmbientLayers {
 
 TEST_F(GameControllerTest, TheAmbientLayersAreBuiltAroundTheHeroineInDrawOrder) {
     start();
-    // The ambient layers around the heroine, then the dialogue box.
-    ASSERT_EQ(app->stage.children().size(), 6u);
+    // The layers, the dialogue box, then the scene buttons, close button, sound button,
+    // settings icon and status.
+    ASSERT_EQ(app->stage.children().size(), 11u);
     const AmbientLayers layers(app->stage);
     // Two street tiles, the idle picture and the backdrop.
     EXPECT_EQ(layers.street.children().size(), 4u);
@@ -373,6 +375,89 @@ TEST_F(GameControllerTest, SoundSwitchedOffAtTheStartStaysOffUntilSwitchedOn) {
     EXPECT_TRUE(app->audio.events().empty());
     EXPECT_TRUE(controller->getSoundManager().toggleSound());
     EXPECT_EQ(loopsHeard(app->audio), std::vector<std::string>{"./assets/sound/rain.mp3"});
+}
+
+// A pointer press on the window and the work it started.
+void pressAt(testing::HeadlessApp& app, double x, double y) {
+    app.pointer.pointerDown({x, y, engine::PointerEvent::PRIMARY});
+    app.settle();
+}
+
+TEST_F(GameControllerTest, TheControlsAndTheStatusAreDrawnOverThePlay) {
+    start(json{{"currency", 1234567}, {"stamina", 57.9}});
+    EXPECT_EQ(controller->status().currencyLine().text(), "[\u00A5$] 1,234,567");
+    EXPECT_EQ(controller->status().batteryLine().text(), "[||| ]57%");
+    app->runtime.render();
+    const auto rgb = [&](int x, int y) { return app->runtime.renderer().pixel(x, y) & 0xFFFFFF; };
+    EXPECT_EQ(rgb(8, 168), 0xFF0000u) << "the settings icon";
+    EXPECT_EQ(rgb(223, 11), 0xFF0000u) << "the close button's cross";
+    EXPECT_GT(rgb(218, 178) >> 16, 200u) << "the sound button's red outline, sound on";
+    EXPECT_LT(rgb(218, 178) >> 8 & 0xFF, 40u);
+    // The status display is the topmost node.
+    EXPECT_EQ(app->stage.children().back()->children().size(), 2u);
+    EXPECT_EQ(app->stage.children().back()->x(), 8);
+}
+
+TEST_F(GameControllerTest, RoomButtonOpensTheChargingRoomAndHidesTheBarUntilPlayResumes) {
+    start(json{{"stamina", 80}});
+    pressAt(*app, 85, 178);
+    ASSERT_EQ(state(), GameState::ROOM_SCENE);
+    run(300);
+    EXPECT_EQ(controller->status().batteryLine().text(), "[||  ]80%") << "the charging bars";
+    pressAt(*app, 85, 178);
+    pressAt(*app, 155, 178);
+    EXPECT_EQ(states, std::vector{GameState::ROOM_SCENE}) << "the bar is hidden in the room";
+    controller->exitRoom();
+    app->settle();
+    EXPECT_EQ(state(), GameState::IDLE);
+    EXPECT_EQ(controller->status().batteryLine().text(), "[||||]80%");
+    pressAt(*app, 85, 178);
+    EXPECT_EQ(state(), GameState::ROOM_SCENE);
+}
+
+TEST_F(GameControllerTest, ShopButtonDoesNothingWhileThereIsNoShop) {
+    start();
+    pressAt(*app, 155, 178);
+    EXPECT_EQ(state(), GameState::IDLE);
+    EXPECT_TRUE(states.empty());
+}
+
+TEST_F(GameControllerTest, LeavingTheRoomEmptyBlinksTheBattery) {
+    start(json{{"stamina", 0}});
+    run(FRAME_MS);
+    ASSERT_EQ(state(), GameState::ROOM_SCENE);
+    controller->exitRoom();
+    const auto& line = controller->status().batteryLine();
+    // Hidden from 100 ms, shown again from 200 ms: probed between the steps.
+    run(150);
+    EXPECT_FALSE(line.visible());
+    run(100);
+    EXPECT_TRUE(line.visible());
+    run(1000);
+    EXPECT_TRUE(line.visible());
+    EXPECT_EQ(state(), GameState::ROOM_SCENE);
+}
+
+TEST_F(GameControllerTest, TheBatteryShownFollowsTheDrainWhileTyping) {
+    start(json{{"stamina", 50.01}});
+    EXPECT_EQ(controller->status().battery(), 50);
+    activity(true);
+    run(2000);
+    EXPECT_EQ(controller->status().battery(), 49);
+    EXPECT_EQ(controller->status().batteryLine().style().fill, 0xFFFF00u);
+}
+
+TEST_F(GameControllerTest, SoundSwitchedOffInTheSettingsSilencesTheRainAndGreysTheButton) {
+    start();
+    host->on("window", "isAlwaysOnTop", [](const json&) { return json(false); });
+    pressAt(*app, 16, 176);
+    pressAt(*app, 170, 63);
+    EXPECT_TRUE(app->audio.sounding().empty());
+    EXPECT_EQ(writes, std::vector<std::string>{"soundEnabled=false"});
+    pressAt(*app, 5, 5);
+    app->runtime.render();
+    // Grey at 0.4 over the dark plate: far from the red outline of sound on.
+    EXPECT_LT(app->runtime.renderer().pixel(218, 178) >> 16 & 0xFF, 100u);
 }
 
 }  // namespace

@@ -167,17 +167,18 @@ bool Simulation::shot(const std::string& path) {
 }
 
 void Simulation::snapshot() {
+    // Before play nothing shows a battery or a balance.
     nlohmann::json fields = {{"state", nullptr},
                              {"stamina", nullptr},
                              {"currency", nullptr},
-                             // FIXME: read from the status display once it exists; until then
-                             // nothing shows a battery or a balance.
                              {"battery", nullptr},
                              {"shownCurrency", nullptr}};
     if (const game::GameController* controller = startup.controller()) {
         fields["state"] = game::toString(controller->state());
         fields["stamina"] = controller->stamina();
         fields["currency"] = controller->currency();
+        fields["battery"] = controller->status().battery();
+        fields["shownCurrency"] = controller->status().shownCurrency();
     } else if (game::SaveDataManager* saved = startup.saveData()) {
         fields["stamina"] = saved->getData().stamina;
         fields["currency"] = saved->getData().currency;

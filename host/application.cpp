@@ -22,8 +22,18 @@ int fail(const char* message, const char* detail) {
     return application::FAILURE_STATUS;
 }
 
-void relaunch_this_program(const std::vector<std::string>& arguments) {
-    start_program(restart_target(running_executable()), arguments);
+// Starts the executable as it was when the process began: an update moves the running bundle
+// aside, and the process's own link then names that old copy.
+std::function<void(const std::vector<std::string>&)> relaunch_this_program() {
+    std::filesystem::path started;
+    try {
+        started = running_executable();
+    } catch (const std::exception&) {
+        // Looked up again at the restart, which reports a failure.
+    }
+    return [started](const std::vector<std::string>& arguments) {
+        start_program(restart_target(started.empty() ? running_executable() : started), arguments);
+    };
 }
 
 }  // namespace
@@ -34,7 +44,7 @@ application::application(engine::Executor game_executor, settings options)
         config.key_source = make_key_age_source;
     }
     if (!config.relaunch) {
-        config.relaunch = relaunch_this_program;
+        config.relaunch = relaunch_this_program();
     }
 }
 

@@ -101,6 +101,11 @@ void https_test_server::serve(const std::string& path, std::string body, bool wi
     served[path] = {std::move(body), with_length};
 }
 
+void https_test_server::serve_folder(std::filesystem::path root) {
+    const std::lock_guard lock(request_mutex);
+    folder = std::move(root);
+}
+
 std::string https_test_server::last_request() const {
     const std::lock_guard lock(request_mutex);
     return request_head;
@@ -136,12 +141,21 @@ void https_test_server::answer(SSL* ssl) {
     const auto path_start = head.find(' ') + 1;
     const std::string path = head.substr(path_start, head.find(' ', path_start) - path_start);
     std::optional<std::pair<std::string, bool>> given;
+    std::filesystem::path file;
     {
         const std::lock_guard lock(request_mutex);
         request_head = head;
         if (const auto found = served.find(path); found != served.end()) {
             given = found->second;
         }
+        // Only plain names below the folder: no "..", no sub-folders.
+        if (!folder.empty() && path.size() > 1 && path.find('/', 1) == std::string::npos &&
+            path.find("..") == std::string::npos) {
+            file = folder / path.substr(1);
+        }
+    }
+    if (!given && !file.empty() && std::filesystem::is_regular_file(file)) {
+        given = std::pair{read_text(file), true};
     }
 
     if (given && given->second) {

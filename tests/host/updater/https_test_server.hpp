@@ -30,7 +30,8 @@ test_certificates make_test_certificates(const std::filesystem::path& folder);
 //   /stalled    200 promising 100 bytes, sends 5 and then nothing until the client leaves
 //   /to-http    302 to the same server's /ok over plain http
 //   /large      200 with 1000 bytes
-// and any path given to `serve`, which a fixed path's answer gives way to.
+// and any path given to `serve`, which a fixed path's answer gives way to; other paths are
+// answered from the folder given to `serve_folder`, when there is one.
 class https_test_server {
 public:
     explicit https_test_server(const test_certificates& certificates);
@@ -41,6 +42,8 @@ public:
     std::string url(std::string_view path) const;
     // Answers `path` with 200 and `body`, with or without a Content-Length.
     void serve(const std::string& path, std::string body, bool with_length = true);
+    // Answers the paths no other rule answers with the files below `root`.
+    void serve_folder(std::filesystem::path root);
     // The head of the last request read, as sent.
     std::string last_request() const;
 
@@ -54,6 +57,7 @@ private:
     mutable std::mutex request_mutex;  // guards the request head and the served bodies
     std::string request_head;
     std::map<std::string, std::pair<std::string, bool>> served;
+    std::filesystem::path folder;
     std::thread thread;
 };
 

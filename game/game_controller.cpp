@@ -318,13 +318,12 @@ engine::Task<void> GameController::applyBattleResult(bool won) {
         change = balance - money;
         money = balance;
     }
+    uiStatus.setBattery(static_cast<int>(std::floor(staminaLevel)));
     auto staminaSaved = saveOrLog(saveDataManager.setStamina(staminaLevel), "stamina");
     co_await std::move(staminaSaved);
     auto currencySaved = saveOrLog(saveDataManager.setCurrency(money), "currency");
     co_await std::move(currencySaved);
-    // FIXME: the status display counts `change` first, with finishBattle at the end of the
-    // count, once it exists.
-    finishBattle();
+    uiStatus.animateCurrencyChange(change, [this] { finishBattle(); });
 }
 
 void GameController::finishBattle() {

@@ -37,8 +37,8 @@ class SaveDataManager;
 // encounters and applies their results, and drives everything from the frame tick. Game
 // thread only.
 //
-// It holds only the parts that exist. The status display, the shop, the room's pictures and
-// the mini-game join it as they are built; until then nothing here stands in for them.
+// It holds only the parts that exist. The shop, the room's pictures and the mini-game join it
+// as they are built; until then nothing here stands in for them.
 class GameController {
 public:
     using StateObserver = std::function<void(GameState)>;

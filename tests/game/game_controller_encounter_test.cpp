@@ -193,9 +193,11 @@ TEST_F(GameControllerEncounterTest, AnEncounterRunsFromTheDrawToTheReturnToTheSt
     EXPECT_NEAR(fightMs, 2000 + 267 + 2667 + 500 + 1333 + 1000, 4 * FRAME_MS);
     app->random.setOtherwise(NO_ENCOUNTER);
     EXPECT_EQ(app->stage.children().size(), stageSize);
-    // The stamina cost and the money are saved in that order; then she is back home, walking.
+    // The stamina cost and the money are saved in that order, before the count.
     EXPECT_EQ(writes, (std::vector<std::string>{"stamina=49.0", "currency=135"}));
     EXPECT_EQ(controller->currency(), 135);
+    EXPECT_EQ(state(), GameState::BATTLE_SCENE);
+    // Once the display has counted the change she is back home, walking.
     runUntilState(GameState::ACTIVE);
     EXPECT_EQ(heroine().sprite()->x(), Character::HOME_X);
     EXPECT_EQ(heroine().sprite()->y(), Character::HOME_Y);
@@ -244,6 +246,10 @@ TEST_F(GameControllerEncounterTest, BattleResultsPayAndChargeFromTheSavedBalance
         EXPECT_DOUBLE_EQ(controller->stamina(), 50 - c.staminaCost);
         EXPECT_EQ(writes, (std::vector<std::string>{"stamina=" + json(50 - c.staminaCost).dump(),
                                                     "currency=" + std::to_string(c.balance)}));
+        // The display counts the change from what it showed; the purchase, made here without
+        // the shop, was never shown.
+        EXPECT_EQ(controller->status().shownCurrency(),
+                  c.balance + c.savedBalance - c.balanceAfterPurchase);
     }
 }
 
@@ -296,7 +302,7 @@ TEST_F(GameControllerEncounterTest, ACollapseWhileTheFightLoadsStillEndsInTheRoo
     EXPECT_EQ(state(), GameState::ROOM_SCENE);
 }
 
-TEST_F(GameControllerEncounterTest, AWinThatEmptiesTheBatteryEndsInTheRoom) {
+TEST_F(GameControllerEncounterTest, AWinThatEmptiesTheBatteryCountsFirstThenSheFalls) {
     start({{"stamina", 1}});
     encounter(KIND_1);
     fight(WIN);
@@ -305,7 +311,9 @@ TEST_F(GameControllerEncounterTest, AWinThatEmptiesTheBatteryEndsInTheRoom) {
     app->random.setOtherwise(NO_ENCOUNTER);
     EXPECT_EQ(controller->stamina(), 0);
     EXPECT_EQ(controller->currency(), 20);
-    EXPECT_EQ(heroine().animationName(), "down");
+    EXPECT_NE(heroine().animationName(), "down");
+    runUntil([&] { return heroine().animationName() == "down"; });
+    EXPECT_EQ(state(), GameState::BATTLE_SCENE);
     EXPECT_EQ(heroine().sprite()->x(), Character::HOME_X);
     runUntilState(GameState::ROOM_SCENE);
     EXPECT_EQ(state(), GameState::ROOM_SCENE);

@@ -61,13 +61,7 @@ json_string() {
 }
 
 build=$top/build-release
-launcher=()
-if command -v ccache >/dev/null; then
-    export CCACHE_BASEDIR=$top
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVAN_WERROR=ON \
-    "${launcher[@]}" \
     -DKORVAN_VERSION="$version" \
     -DKORVAN_UPDATE_ENDPOINT="$endpoint" \
     -DKORVAN_UPDATE_PUBLIC_KEY="$(base64 -w0 "$public_key")" \

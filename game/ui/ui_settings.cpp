@@ -103,6 +103,10 @@ void UISettings::pressIcon() {
 }
 
 engine::Task<void> UISettings::openOverlay(std::weak_ptr<bool> living) {
+    // The spawned task first runs after the press has returned; the control may be gone by then.
+    if (living.expired()) {
+        co_return;
+    }
     std::optional<bool> answer;
     std::string failure;
     try {

@@ -15,6 +15,7 @@
 #include "game/save_data_manager.hpp"
 #include "tests/game/fake_host.hpp"
 #include "tests/game/headless_app.hpp"
+#include "tests/game/memory_store.hpp"
 #include "tests/game/task_outcome.hpp"
 #include "tests/game/test_content.hpp"
 
@@ -48,7 +49,7 @@ protected:
         saveData.reset();
         host.reset();
         app.reset();
-        writes.clear();
+        store.writes.clear();
         states.clear();
         content = testing::MemoryAssets();
         testing::addHeroine(content);
@@ -61,19 +62,7 @@ protected:
         app = std::make_unique<testing::HeadlessApp>(content.table());
         app->random.setOtherwise(NO_ENCOUNTER);
         host = std::make_unique<FakeHost>(app->game.executor());
-        host->on("store", "load", [this, saved](const json& args) {
-            cache = args["options"]["defaults"];
-            cache.update(saved);
-            return json(1);
-        });
-        host->on("store", "get", [this](const json& args) {
-            return json::array({cache[args["key"].get<std::string>()], true});
-        });
-        host->on("store", "set", [this](const json& args) {
-            cache[args["key"].get<std::string>()] = args["value"];
-            writes.push_back(args["key"].get<std::string>() + "=" + args["value"].dump());
-            return json();
-        });
+        store.install(*host, saved);
         saveData = std::make_unique<SaveDataManager>(*host);
         const auto loaded = testing::TaskOutcome::launch(
             app->game.executor(),
@@ -139,8 +128,7 @@ protected:
     std::unique_ptr<FakeHost> host;
     std::unique_ptr<SaveDataManager> saveData;
     std::unique_ptr<GameController> controller;
-    json cache;
-    std::vector<std::string> writes;
+    testing::MemoryStore store;
     std::vector<GameState> states;
     std::size_t stageSize = 0;
 };
@@ -189,12 +177,12 @@ TEST_F(GameControllerEncounterTest, AnEncounterRunsFromTheDrawToTheReturnToTheSt
     // Kind 2 pays 20 + floor(0.5 × 31).
     app->random.setOtherwise(0.5);
     // A won fight lasts its stand-off, approach, attack, pause, the enemy's fall and a pause.
-    const double fightMs = runUntil([&] { return !writes.empty(); });
+    const double fightMs = runUntil([&] { return !store.writes.empty(); });
     EXPECT_NEAR(fightMs, 2000 + 267 + 2667 + 500 + 1333 + 1000, 4 * FRAME_MS);
     app->random.setOtherwise(NO_ENCOUNTER);
     EXPECT_EQ(app->stage.children().size(), stageSize);
     // The stamina cost and the money are saved in that order, before the count.
-    EXPECT_EQ(writes, (std::vector<std::string>{"stamina=49.0", "currency=135"}));
+    EXPECT_EQ(store.writes, (std::vector<std::string>{"stamina=49.0", "currency=135"}));
     EXPECT_EQ(controller->currency(), 135);
     EXPECT_EQ(state(), GameState::BATTLE_SCENE);
     // Once the display has counted the change she is back home, walking.
@@ -235,17 +223,18 @@ TEST_F(GameControllerEncounterTest, BattleResultsPayAndChargeFromTheSavedBalance
             testing::TaskOutcome::launch(app->game.executor(),
                                          saveData->setCurrency(c.balanceAfterPurchase));
             app->settle();
-            writes.clear();
+            store.writes.clear();
         }
         app->random.setOtherwise(c.resultDraw);
-        runUntil([&] { return !writes.empty(); });
+        runUntil([&] { return !store.writes.empty(); });
         app->random.setOtherwise(NO_ENCOUNTER);
         runUntilState(GameState::ACTIVE);
         EXPECT_EQ(controller->currency(), c.balance);
         EXPECT_EQ(saveData->getData().currency, c.balance);
         EXPECT_DOUBLE_EQ(controller->stamina(), 50 - c.staminaCost);
-        EXPECT_EQ(writes, (std::vector<std::string>{"stamina=" + json(50 - c.staminaCost).dump(),
-                                                    "currency=" + std::to_string(c.balance)}));
+        EXPECT_EQ(store.writes,
+                  (std::vector<std::string>{"stamina=" + json(50 - c.staminaCost).dump(),
+                                            "currency=" + std::to_string(c.balance)}));
         // The display counts the change from what it showed; the purchase, made here without
         // the shop, was never shown.
         EXPECT_EQ(controller->status().shownCurrency(),
@@ -307,7 +296,7 @@ TEST_F(GameControllerEncounterTest, AWinThatEmptiesTheBatteryCountsFirstThenSheF
     encounter(KIND_1);
     fight(WIN);
     app->random.setOtherwise(0.5);
-    runUntil([&] { return !writes.empty(); });
+    runUntil([&] { return !store.writes.empty(); });
     app->random.setOtherwise(NO_ENCOUNTER);
     EXPECT_EQ(controller->stamina(), 0);
     EXPECT_EQ(controller->currency(), 20);

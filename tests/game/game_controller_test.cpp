@@ -15,6 +15,7 @@
 #include "game/save_data_manager.hpp"
 #include "tests/game/fake_host.hpp"
 #include "tests/game/headless_app.hpp"
+#include "tests/game/memory_store.hpp"
 #include "tests/game/task_outcome.hpp"
 #include "tests/game/test_content.hpp"
 
@@ -36,23 +37,7 @@ protected:
         testing::addSounds(content);
         app = std::make_unique<testing::HeadlessApp>(content.table());
         host = std::make_unique<FakeHost>(app->game.executor());
-        host->on("store", "load", [this, saved](const json& args) {
-            cache = args["options"]["defaults"];
-            cache.update(saved);
-            return json(1);
-        });
-        host->on("store", "get", [this](const json& args) {
-            return json::array({cache[args["key"].get<std::string>()], true});
-        });
-        host->on("store", "set", [this](const json& args) {
-            const std::string key = args["key"];
-            if (failWrites) {
-                throw std::runtime_error("disk full");
-            }
-            cache[key] = args["value"];
-            writes.push_back(key + "=" + args["value"].dump());
-            return json();
-        });
+        store.install(*host, saved);
         saveData = std::make_unique<SaveDataManager>(*host);
         const auto loaded = testing::TaskOutcome::launch(
             app->game.executor(),
@@ -92,9 +77,7 @@ protected:
     std::unique_ptr<FakeHost> host;
     std::unique_ptr<SaveDataManager> saveData;
     std::unique_ptr<GameController> controller;
-    json cache;
-    bool failWrites = false;
-    std::vector<std::string> writes;
+    testing::MemoryStore store;
     std::vector<GameState> states;
 };
 
@@ -178,7 +161,7 @@ TEST_F(GameControllerTest, AFullBatteryLastsExactlyThreeHoursOfTyping) {
     EXPECT_EQ(controller->stamina(), 0);
     EXPECT_EQ(heroine().animationName(), "down");
     // Drain is never saved on its own.
-    EXPECT_TRUE(writes.empty());
+    EXPECT_TRUE(store.writes.empty());
 }
 
 TEST_F(GameControllerTest, AnEmptySaveStartsInTheRoomAndLeavesOnlyAtOnePercent) {
@@ -206,8 +189,8 @@ TEST_F(GameControllerTest, AnEmptySaveStartsInTheRoomAndLeavesOnlyAtOnePercent) 
     app->settle();
     // The activity recorded in the room decides where she goes.
     EXPECT_EQ(state(), GameState::ACTIVE);
-    ASSERT_EQ(writes.size(), 1u);
-    EXPECT_EQ(writes[0], "stamina=" + json(controller->stamina()).dump());
+    ASSERT_EQ(store.writes.size(), 1u);
+    EXPECT_EQ(store.writes[0], "stamina=" + json(controller->stamina()).dump());
 }
 
 TEST_F(GameControllerTest, TheRoomRefillsAnEmptyBatteryInFifteenMinutes) {
@@ -259,7 +242,7 @@ TEST_F(GameControllerTest, TheRoomDuringAFallIsEnteredOnceAndCharges) {
 TEST_F(GameControllerTest, AFailingStaminaWriteIsLoggedAndTheRoomIsLeftAnyway) {
     start({{"stamina", 40}});
     controller->enterRoom();
-    failWrites = true;
+    store.failWrites = true;
     controller->exitRoom();
     app->settle();
     EXPECT_EQ(state(), GameState::IDLE);
@@ -453,7 +436,7 @@ TEST_F(GameControllerTest, SoundSwitchedOffInTheSettingsSilencesTheRainAndGreysT
     pressAt(*app, 16, 176);
     pressAt(*app, 170, 63);
     EXPECT_TRUE(app->audio.sounding().empty());
-    EXPECT_EQ(writes, std::vector<std::string>{"soundEnabled=false"});
+    EXPECT_EQ(store.writes, std::vector<std::string>{"soundEnabled=false"});
     pressAt(*app, 5, 5);
     app->runtime.render();
     // Grey at 0.4 over the dark plate: far from the red outline of sound on.

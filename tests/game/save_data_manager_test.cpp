@@ -8,6 +8,7 @@
 
 #include "engine/async/game_executor.hpp"
 #include "tests/game/fake_host.hpp"
+#include "tests/game/memory_store.hpp"
 
 namespace game {
 namespace {
@@ -19,27 +20,11 @@ struct SaveDataManagerTest : ::testing::Test {
     engine::GameExecutor game;
     FakeHost host{game.executor()};
     json stored = json::object();
-    json cache;
+    testing::MemoryStore store;
     SaveDataManager manager{host};
 
-    void SetUp() override {
-        host.on("store", "load", [this](const json& args) {
-            cache = args["options"]["defaults"];
-            cache.update(stored);
-            return json(7);
-        });
-        host.on("store", "get", [this](const json& args) {
-            const auto key = args["key"].get<std::string>();
-            return cache.contains(key) ? json::array({cache[key], true})
-                                       : json::array({nullptr, false});
-        });
-        host.on("store", "set", [this](const json& args) {
-            cache[args["key"].get<std::string>()] = args["value"];
-            return json();
-        });
-    }
-
     SaveData initialise() {
+        store.install(host, stored);
         std::optional<SaveData> loaded;
         engine::spawn(game.executor(),
                       [&]() -> engine::Task<void> { loaded = co_await manager.init(); });
@@ -52,7 +37,7 @@ struct SaveDataManagerTest : ::testing::Test {
         game.poll();
         std::vector<json> values;
         for (const auto& call : host.callsTo("store", "set")) {
-            EXPECT_EQ(call.args["rid"], 7);
+            EXPECT_EQ(call.args["rid"], testing::MemoryStore::FILE_ID);
             if (call.args["key"] == key) {
                 values.push_back(call.args["value"]);
             }
@@ -233,7 +218,7 @@ TEST_F(SaveDataManagerTest, AwaitingASetterCompletesOnceTheStoreTookTheValue) {
     });
     game.poll();
     EXPECT_TRUE(done);
-    EXPECT_EQ(cache["currency"], 5);
+    EXPECT_EQ(store.values["currency"], 5);
 }
 
 TEST_F(SaveDataManagerTest, APurchasedItemIsWrittenOnceWithTheWholeArray) {

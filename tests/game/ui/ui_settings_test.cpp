@@ -23,7 +23,7 @@ protected:
         host.on("window", "isAlwaysOnTop", [this](const json&) { return json(windowOnTop); });
         host.on("window", "setAlwaysOnTop", [this](const json& args) {
             windowOnTop = args["value"].get<bool>();
-            writes.push_back("window on top=" + args["value"].dump());
+            store.writes.push_back("window on top=" + args["value"].dump());
             return json();
         });
         start();
@@ -69,7 +69,7 @@ TEST_F(UISettingsTest, GearIsThreeRedBarsFourteenByTwo) {
 TEST_F(UISettingsTest, SavedOnTopIsAppliedBeforeTheIconAndSavedOffSendsNothing) {
     const auto iconsBefore = app.stage.children().size();
     build({{"alwaysOnTop", true}});
-    EXPECT_EQ(writes, std::vector<std::string>{"window on top=true"});
+    EXPECT_EQ(store.writes, std::vector<std::string>{"window on top=true"});
     EXPECT_EQ(app.stage.children().size(), iconsBefore + 1);
     EXPECT_TRUE(settings().alwaysOnTop());
 }
@@ -151,7 +151,7 @@ TEST_F(UISettingsTest, EveryOpeningShowsFreshValuesAndTheHostsOnTopAnswer) {
     EXPECT_FALSE(values.soundEnabled);
     EXPECT_DOUBLE_EQ(values.volume, 0.25);
     EXPECT_FALSE(values.alwaysOnTop);
-    EXPECT_TRUE(writes.empty()) << "opening and closing save nothing";
+    EXPECT_TRUE(store.writes.empty()) << "opening and closing save nothing";
 }
 
 TEST_F(UISettingsTest, SoundSwitchTogglesThenSavesAndTellsItsListener) {
@@ -163,8 +163,8 @@ TEST_F(UISettingsTest, SoundSwitchTogglesThenSavesAndTellsItsListener) {
     EXPECT_FALSE(sounds.isSoundEnabled());
     press(30, 60);  // the word "SOUND"
     EXPECT_TRUE(sounds.isSoundEnabled());
-    EXPECT_EQ(writes, (std::vector<std::string>{"soundEnabled=false (sound off)",
-                                                "soundEnabled=true (sound on)"}));
+    EXPECT_EQ(store.writes, (std::vector<std::string>{"soundEnabled=false (sound off)",
+                                                      "soundEnabled=true (sound on)"}));
     EXPECT_EQ(told, (std::vector<bool>{false, true}));
 }
 
@@ -175,7 +175,7 @@ TEST_F(UISettingsTest, SoundSwitchMovedToTheSettingAlreadyInForceChangesNothing)
     sounds.toggleSound();
     press(170, 63);
     EXPECT_FALSE(sounds.isSoundEnabled());
-    EXPECT_TRUE(writes.empty());
+    EXPECT_TRUE(store.writes.empty());
 }
 
 TEST_F(UISettingsTest, SliderSetsTheVolumeThenSavesIt) {
@@ -187,7 +187,8 @@ TEST_F(UISettingsTest, SliderSetsTheVolumeThenSavesIt) {
     press(30, 88);
     EXPECT_EQ(heard, (std::vector<double>{0.5, 0}));
     EXPECT_DOUBLE_EQ(sounds.getVolume(), 0);
-    EXPECT_EQ(writes, (std::vector<std::string>{"volume=0.5 (sound on)", "volume=0.0 (sound on)"}));
+    EXPECT_EQ(store.writes,
+              (std::vector<std::string>{"volume=0.5 (sound on)", "volume=0.0 (sound on)"}));
 }
 
 TEST_F(UISettingsTest, OnTopIsSavedOnlyOnceTheHostHasAppliedIt) {
@@ -195,7 +196,7 @@ TEST_F(UISettingsTest, OnTopIsSavedOnlyOnceTheHostHasAppliedIt) {
     openOverlay();
     press(170, 119);
     EXPECT_TRUE(settings().alwaysOnTop());
-    EXPECT_EQ(writes,
+    EXPECT_EQ(store.writes,
               (std::vector<std::string>{"window on top=true", "alwaysOnTop=true (sound on)"}));
     EXPECT_TRUE(settings().overlayValues().alwaysOnTop);
 }
@@ -208,7 +209,7 @@ TEST_F(UISettingsTest, OnTopTheHostRefusesShowsTheNewPositionButSavesNothing) {
     press(30, 116);
     EXPECT_TRUE(settings().alwaysOnTop());
     EXPECT_TRUE(settings().overlayValues().alwaysOnTop);
-    EXPECT_TRUE(writes.empty());
+    EXPECT_TRUE(store.writes.empty());
     EXPECT_FALSE(saveData.getData().alwaysOnTop);
     EXPECT_EQ(host.logLines().size(), 1u);
 }

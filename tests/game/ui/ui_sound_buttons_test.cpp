@@ -81,7 +81,7 @@ TEST_F(UISoundButtonsTest, EachPressTogglesRedrawsAndSavesAfterTheToggle) {
         expected.push_back(std::string("soundEnabled=") +
                            (soundAfter ? "true (sound on)" : "false (sound off)"));
     }
-    EXPECT_EQ(writes, expected);
+    EXPECT_EQ(store.writes, expected);
     EXPECT_FALSE(saveData.getData().soundEnabled);
 }
 
@@ -91,7 +91,7 @@ TEST_F(UISoundButtonsTest, PressesBesideTheButtonDoNothing) {
         press(x, y);
     }
     EXPECT_TRUE(sounds.isSoundEnabled());
-    EXPECT_TRUE(writes.empty());
+    EXPECT_TRUE(store.writes.empty());
 }
 
 TEST_F(UISoundButtonsTest, RefreshFollowsAChangeMadeElsewhere) {
@@ -104,8 +104,7 @@ TEST_F(UISoundButtonsTest, RefreshFollowsAChangeMadeElsewhere) {
 
 TEST_F(UISoundButtonsTest, AFailedSaveIsLoggedAndTheNewLookStays) {
     build(true);
-    host.on("store", "set",
-            [](const nlohmann::json&) -> nlohmann::json { throw std::runtime_error("disk full"); });
+    store.failWrites = true;
     press(226, 178);
     render();
     EXPECT_FALSE(sounds.isSoundEnabled());

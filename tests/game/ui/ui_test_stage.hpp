@@ -18,6 +18,7 @@
 #include "tests/game/fake_host.hpp"
 #include "tests/game/headless_app.hpp"
 #include "tests/game/memory_assets.hpp"
+#include "tests/game/memory_store.hpp"
 #include "tests/game/task_outcome.hpp"
 #include "tests/game/test_content.hpp"
 
@@ -70,28 +71,17 @@ struct UITestStage {
 struct UITestServices : UITestStage {
     // Loads the save data from a file holding `saved`.
     void load(const nlohmann::json& saved = nlohmann::json::object()) {
-        host.on("store", "load", [this, saved](const nlohmann::json& args) {
-            stored = args["options"]["defaults"];
-            stored.update(saved);
-            return nlohmann::json(1);
-        });
-        host.on("store", "get", [this](const nlohmann::json& args) {
-            return nlohmann::json::array({stored[args["key"].get<std::string>()], true});
-        });
-        host.on("store", "set", [this](const nlohmann::json& args) {
-            const std::string key = args["key"];
-            stored[key] = args["value"];
-            // With the sound setting as it stood when the write went out.
-            writes.push_back(key + "=" + args["value"].dump() +
-                             (sounds.isSoundEnabled() ? " (sound on)" : " (sound off)"));
-            return nlohmann::json();
-        });
+        // Each write with the sound setting as it stood when the write went out.
+        store.noteOnWrite = [this] {
+            return sounds.isSoundEnabled() ? " (sound on)" : " (sound off)";
+        };
+        store.install(host, saved);
         const auto loaded = TaskOutcome::launch(
             app.game.executor(),
             [](SaveDataManager& data) -> engine::Task<void> { co_await data.init(); }(saveData));
         app.settle();
         ASSERT_TRUE(loaded->done && !loaded->failed());
-        writes.clear();
+        store.writes.clear();
     }
 
     // Paths of the one-shot sounds started so far.
@@ -108,8 +98,7 @@ struct UITestServices : UITestStage {
     FakeHost host{app.game.executor()};
     SaveDataManager saveData{host};
     SoundManager sounds{app.audio};
-    nlohmann::json stored;
-    std::vector<std::string> writes;
+    MemoryStore store;
 };
 
 }  // namespace game::testing

@@ -4,72 +4,29 @@
 # about two seconds after the typing stops. Her pose is read from screenshots by matching
 # them against the frames of her strip ("walking_ahead" is frames 0-3, "idle" 4-7).
 # Usage: play_test.sh KORVAN HEROINE_POSE STRIP.png
-set -euo pipefail
-source "$(dirname "$0")/korvan_window.sh"
 korvan=$1
 pose=$2
 strip=$3
-export KORVAN_SCALE=1 KORVAN_LOG=debug
-work=$(mktemp -d)
-export XDG_DATA_HOME=$work/data
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- korvan's log:" >&2
-    cat "$work/korvan.log" >&2 || true
-    exit 1
-}
+source "$(dirname "$0")/e2e_lib.sh"
+export KORVAN_LOG=debug
 now() { date +%s.%N; }
-pixel() { convert "$1" -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" -crop "1x1+$2+$3" info:; }
-shot() { import -window "$window" "$1"; }
 
-"$korvan" 2>"$work/korvan.log" &
-pids+=($!)
-window=$(korvan_window)
-[ -n "$window" ] || fail "no visible window named Korvan"
-
-# The title: the "KORVAN" frame's left side at x 53 and START's top line at y 142, in red.
-title=""
-for _ in $(seq 40); do
-    shot "$work/title.png"
-    if [ "$(pixel "$work/title.png" 53 50)" = "255,0,0" ] && [ "$(pixel "$work/title.png" 120 142)" = "255,0,0" ]; then
-        title=yes
-        break
-    fi
-    sleep 0.1
-done
-[ -n "$title" ] || fail "the title screen did not show"
-
-# A quick click: press and release reach the window together.
-xdotool mousemove --window "$window" 120 157 click 1
+launch "$korvan" play
+press_start
+# The title gives way to the standing heroine.
 playing=""
 for _ in $(seq 40); do
-    sleep 0.1
     shot "$work/play.png"
-    if [ "$(pixel "$work/play.png" 53 50)" != "255,0,0" ] && [ "$("$pose" "$strip" 4 7 "$work/play.png" | cut -d' ' -f1)" != "-1" ]; then
+    if [ "$("$pose" "$strip" 4 7 "$work/play.png" | cut -d' ' -f1)" != "-1" ]; then
         playing=yes
         break
     fi
+    sleep 0.1
 done
 [ -n "$playing" ] || fail "START did not replace the title with the standing heroine"
 
 # Another window takes the keyboard; the game hears typing system-wide.
-xmessage -geometry +600+500 "typing here" &
-pids+=($!)
-other=""
-for _ in $(seq 100); do
-    other=$(xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n1 || true)
-    [ -n "$other" ] && break
-    sleep 0.05
-done
-[ -n "$other" ] || fail "no window to type in"
-xdotool windowactivate --sync "$other" 2>/dev/null || xdotool windowfocus --sync "$other"
+focus_other_window
 
 # Screenshots with their times while typing for three seconds and four seconds after.
 typing_start=$(now)
@@ -112,9 +69,6 @@ case "$verdict" in
 esac
 
 xdotool windowactivate --sync "$window" 2>/dev/null || true
-wmctrl -c Korvan
-status=0
-wait "${pids[0]}" || status=$?
-[ "$status" -eq 0 ] || fail "exit status $status after closing"
+close_korvan
 [ -s "$XDG_DATA_HOME/com.korvan.app/save-data.json" ] || fail "no save file after closing"
 echo "play test passed"

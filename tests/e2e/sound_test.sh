@@ -5,74 +5,9 @@
 # any audio driver the game still starts, plays and ends normally, and says once why it is
 # silent.
 # Usage: sound_test.sh KORVAN
-set -euo pipefail
-source "$(dirname "$0")/korvan_window.sh"
 korvan=$1
-export KORVAN_SCALE=1
-work=$(mktemp -d)
-pid=""
-cleanup() {
-    if [ -n "$pid" ]; then
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- korvan's log:" >&2
-    cat "$work/korvan.log" >&2 || true
-    exit 1
-}
-pixel() { convert "$1" -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" -crop "1x1+$2+$3" info:; }
+source "$(dirname "$0")/e2e_lib.sh"
 bytes() { stat -c %s "$1" 2>/dev/null || echo 0; }
-# Waits until the window's pixel (X, Y) reads "R,G,B"; fails with MESSAGE otherwise.
-# Usage: wait_for_pixel X Y R,G,B MESSAGE
-wait_for_pixel() {
-    for _ in $(seq 40); do
-        import -window "$window" "$work/settings.png"
-        [ "$(pixel "$work/settings.png" "$1" "$2")" = "$3" ] && return
-        sleep 0.1
-    done
-    fail "$4"
-}
-
-# Starts the game with its own data folder and waits for the title.
-launch() {
-    export XDG_DATA_HOME=$work/data-$1
-    "$korvan" 2>"$work/korvan.log" &
-    pid=$!
-    window=$(korvan_window)
-    [ -n "$window" ] || fail "no visible window named Korvan"
-    for _ in $(seq 40); do
-        import -window "$window" "$work/title.png"
-        [ "$(pixel "$work/title.png" 120 142)" = "255,0,0" ] && return
-        sleep 0.1
-    done
-    fail "the title screen did not show"
-}
-
-# Presses START and waits for the title to give way to play.
-start() {
-    xdotool mousemove --window "$window" 120 157 click 1
-    for _ in $(seq 40); do
-        sleep 0.1
-        import -window "$window" "$work/play.png"
-        [ "$(pixel "$work/play.png" 120 142)" != "255,0,0" ] && return
-    done
-    fail "START did not start play"
-}
-
-# Closes the window; the game must end with status 0.
-close() {
-    wmctrl -c Korvan
-    local status=0
-    wait "$pid" || status=$?
-    pid=""
-    [ "$status" -eq 0 ] || fail "exit status $status after closing"
-}
 
 # RMS of the 16-bit samples the output receives during the next SECONDS.
 loudness() {
@@ -92,8 +27,8 @@ export SDL_AUDIODRIVER=disk
 
 # SOUND on (the default): the plain rain in "IDLE" after START.
 export SDL_DISKAUDIOFILE=$work/on.raw
-launch on
-start
+launch "$korvan" on
+press_start
 # Loud within a few seconds however slow the build is at starting play.
 for _ in $(seq 10); do
     rms=$(loudness 1)
@@ -112,23 +47,23 @@ sleep 0.5
 rms=$(loudness 2)
 echo "sound switched off in the settings: RMS $rms"
 [ "$rms" -eq 0 ] || fail "SOUND switched off in the settings, yet the output is not silent: RMS $rms"
-close
+close_korvan
 
 # SOUND switched off on the title: START leads to silence.
 export SDL_DISKAUDIOFILE=$work/off.raw
-launch off
+launch "$korvan" off
 xdotool mousemove --window "$window" 88 103 click 1
 sleep 0.3
-start
+press_start
 rms=$(loudness 3)
 echo "sound off: RMS $rms"
 [ "$rms" -eq 0 ] || fail "sound switched off, yet the output is not silent: RMS $rms"
-close
+close_korvan
 
 # No audio driver at all: the game starts, plays and ends as before.
 export SDL_AUDIODRIVER=none
-launch none
-start
+launch "$korvan" none
+press_start
 [ "$(grep -c "No sound output" "$work/korvan.log")" -eq 1 ] || fail "no single line about the silence"
-close
+close_korvan
 echo "sound test passed"

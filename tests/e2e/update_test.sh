@@ -4,42 +4,12 @@
 # from its bundle while the server offers 0.1.14. After START the question shows; "Update"
 # (Return) installs 0.1.14 and the process restarts into it; "Later" (Escape) leaves 0.1.13.
 # Usage: update_test.sh SOURCE_DIR UPDATE_SERVER
-set -euo pipefail
-source "$(dirname "$0")/korvan_window.sh"
 top=$1
 update_server=$2
-export KORVAN_SCALE=1
+source "$(dirname "$0")/e2e_lib.sh"
 # SDL's X11 message boxes build a font set for a UTF-8 locale from every core font of Xvfb, which
 # takes a minute or more; in the C locale they load one font and show at once.
 export LC_ALL=C
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    for log in "$work"/*.log; do
-        echo "--- $log:" >&2
-        cat "$log" >&2 || true
-    done
-    exit 1
-}
-pixel() { convert "$1" -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" -crop "1x1+$2+$3" info:; }
-
-# The id of the visible window titled $1, or nothing after about $2 seconds.
-window_named() {
-    local id=""
-    for _ in $(seq $(($2 * 10))); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    echo "$id"
-}
 
 mkdir -p "$work/site"
 "$update_server" "$work/tls" "$work/site" >"$work/server.out" 2>"$work/server.log" &
@@ -69,19 +39,9 @@ start_installed() {
     XDG_DATA_HOME=$1/data "$1/Korvan.app/Contents/MacOS/korvan" >/dev/null 2>>"$work/korvan.log" &
     started=$!
     pids+=("$started")
-    local window
     window=$(korvan_window)
     [ -n "$window" ] || fail "no visible window named Korvan"
-    local shown=""
-    for _ in $(seq 40); do
-        import -window "$window" "$work/title.png"
-        if [ "$(pixel "$work/title.png" 120 142)" = "255,0,0" ]; then
-            shown=yes
-            break
-        fi
-        sleep 0.1
-    done
-    [ -n "$shown" ] || fail "the title screen did not show"
+    wait_for_pixel 120 142 "255,0,0" "the title screen did not show"
     xdotool mousemove --window "$window" 120 157 click 1
 }
 

@@ -2,19 +2,15 @@
 # The real window under a window manager: undecorated, 240 × 192, named "Korvan", not above
 # other windows; a primary-button drag moves it; a secondary-button drag does not; closing it
 # ends the process with status 0.
-set -euo pipefail
-source "$(dirname "$0")/korvan_window.sh"
 korvan=$1
-export KORVAN_SCALE=1
-data=$(mktemp -d)
-export XDG_DATA_HOME=$data
-trap 'rm -rf "$data"' EXIT
+source "$(dirname "$0")/e2e_lib.sh"
+export XDG_DATA_HOME=$work/data
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 position() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
 
 "$korvan" &
-pid=$!
+korvan_pid=$!
+pids+=("$korvan_pid")
 window=$(korvan_window)
 [ -n "$window" ] || fail "no visible window named Korvan"
 sleep 0.3
@@ -45,8 +41,5 @@ drag 1
 read -r x2 y2 < <(position "$window")
 [ "$x2 $y2" = "$((x0 - 40)) $((y0 + 30))" ] || fail "primary drag: $x0 $y0 -> $x2 $y2"
 
-wmctrl -c Korvan
-status=0
-wait "$pid" || status=$?
-[ "$status" -eq 0 ] || fail "exit status $status after closing"
+close_korvan
 echo "window test passed"

@@ -77,6 +77,7 @@ bool Picture::hitsOwn(Point local) const {
 }
 
 void Picture::rebuildSourceSurface() {
+    prescaled_.reset();
     cairo_surface_destroy(sourceSurface_);
     sourceSurface_ = nullptr;
     if (!image_) {
@@ -91,6 +92,15 @@ void Picture::rebuildSourceSurface() {
         cairo_surface_create_for_rectangle(image_->surface(), s.x, s.y, s.width, s.height);
 }
 
+bool Picture::stretched(cairo_t* cr, const Rect& source) const {
+    const Rect d = drawnRect();
+    double onScreenW = d.width;
+    double onScreenH = d.height;
+    cairo_user_to_device_distance(cr, &onScreenW, &onScreenH);
+    return std::abs(std::abs(onScreenW) - source.width) >= 1e-9 ||
+           std::abs(std::abs(onScreenH) - source.height) >= 1e-9;
+}
+
 void Picture::paint(Canvas& canvas, double alpha) const {
     const Rect s = source();
     const Rect d = drawnRect();
@@ -99,6 +109,10 @@ void Picture::paint(Canvas& canvas, double alpha) const {
         return;
     }
     cairo_t* cr = canvas.cairo();
+    const bool resized = stretched(cr, s);
+    if (resized && prescaled_.paint(cr, sourceSurface_, {s.width, s.height}, d, alpha)) {
+        return;
+    }
     cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_translate(cr, d.x, d.y);
@@ -110,12 +124,7 @@ void Picture::paint(Canvas& canvas, double alpha) const {
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     // Pixel art at its own size stays crisp even at fractional positions; anything resized
     // on screen is smoothed.
-    double onScreenW = s.width;
-    double onScreenH = s.height;
-    cairo_user_to_device_distance(cr, &onScreenW, &onScreenH);
-    const bool ownSize = std::abs(std::abs(onScreenW) - s.width) < 1e-9 &&
-                         std::abs(std::abs(onScreenH) - s.height) < 1e-9;
-    cairo_pattern_set_filter(pattern, ownSize ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_filter(pattern, resized ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
 }

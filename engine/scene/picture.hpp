@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "engine/scene/node.hpp"
+#include "engine/scene/prescaled_image.hpp"
 
+struct _cairo;
 struct _cairo_surface;
 
 namespace engine {
@@ -41,6 +43,8 @@ private:
     Rect source() const;
     Rect drawnRect() const;
     void rebuildSourceSurface();
+    // Whether the source rectangle's size on screen differs from its own.
+    bool stretched(_cairo* cr, const Rect& source) const;
 
     std::shared_ptr<const Image> image_;
     std::optional<Rect> sourceRect_;
@@ -49,6 +53,8 @@ private:
     // A view of the source rectangle inside the image (no pixels copied), so that smooth
     // scaling never samples a neighbouring frame.
     _cairo_surface* sourceSurface_ = nullptr;
+    // The stretched picture as last drawn, reused while its place on screen allows.
+    mutable PrescaledImage prescaled_;
 };
 
 }  // namespace engine

@@ -97,6 +97,53 @@ TEST(PictureTest, StretchedBackdropFillsTheScreenExactly) {
     EXPECT_GT(seam.b, 0);
 }
 
+// A stretched picture keeps its resampled pixels between frames; whatever changes it must draw
+// as a picture built afresh in its new form does.
+TEST(PictureTest, StretchedPictureRedrawnAfterAChangeMatchesAFreshOne) {
+    const auto gradient =
+        image(30, 20, [](int x, int y) { return 0xFF000000u | (x * 8) << 16 | (y * 12) << 8; });
+    const auto other = image(30, 20, [](int x, int) { return x % 2 ? 0xFFFFFFFFu : 0xFF0000FFu; });
+    const std::vector<std::pair<const char*, std::function<void(Picture&)>>> changes{
+        {"moved by whole pixels", [](Picture& p) { p.setPosition(33, 41); }},
+        {"moved within a pixel", [](Picture& p) { p.setPosition(10.25, 20.5); }},
+        {"resized", [](Picture& p) { p.setSize(70, 33); }},
+        {"scaled", [](Picture& p) { p.setScale(1.5, 0.75); }},
+        {"given another image", [&](Picture& p) { p.setImage(other); }},
+        {"showing another part",
+         [](Picture& p) {
+             p.setSourceRect(Rect{5, 5, 10, 10});
+         }},
+        {"faded", [](Picture& p) { p.setAlpha(0.5); }},
+        {"mirrored", [](Picture& p) { p.setScale(-1, 1); }},
+    };
+    auto stretched = [&](Stage& stage) {
+        auto* p = stage.emplaceChild<Picture>(gradient);
+        p->setSize(61, 47);
+        p->setPosition(10, 20);
+        return p;
+    };
+    for (const auto& [name, change] : changes) {
+        Stage reused;
+        Picture* picture = stretched(reused);
+        Renderer renderer{testing::TEST_SURFACE};
+        renderer.render(reused);
+        change(*picture);
+        renderer.render(reused);
+
+        Stage fresh;
+        change(*stretched(fresh));
+        Renderer expected{testing::TEST_SURFACE};
+        expected.render(fresh);
+        int differing = 0;
+        for (int y = 0; y < testing::TEST_SURFACE.height; ++y) {
+            for (int x = 0; x < testing::TEST_SURFACE.width; ++x) {
+                differing += renderer.pixel(x, y) != expected.pixel(x, y);
+            }
+        }
+        EXPECT_EQ(differing, 0) << name;
+    }
+}
+
 TEST(PictureTest, MirroredPictureFlipsAboutItsOrigin) {
     Stage stage;
     auto* p = stage.emplaceChild<Picture>(strip());

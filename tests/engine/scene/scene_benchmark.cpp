@@ -1,8 +1,10 @@
-// Renders a representative play frame headless and reports the cost of a frame and of the
-// bokeh blur alone (Google Benchmark's time column, in microseconds).
+// Renders representative play frames headless (the street while walking, and the idle view
+// with its blurred lights) and reports the cost of a frame and of each blur alone (Google
+// Benchmark's time column, in microseconds).
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
 
 #include "engine/scene/blur.hpp"
 #include "engine/scene/image.hpp"
@@ -40,14 +42,22 @@ constexpr std::array<Light, 4> LIGHTS{{{40, 40, 25, 0xFF0000},
                                        {120, 150, 17, 0xAAFF00},
                                        {200, 170, 12, 0xFF00AA}}};
 
+// What lies under the heroine: the street's two tiles, or the idle view's one picture.
+enum class Backdrop { Street, IdleView };
+
 class Frame {
 public:
-    Frame() {
+    explicit Frame(Backdrop backdrop) {
         testing::registerPixelFont();
-        // The street: two 240 × 507 tiles, one on screen.
-        const auto street = noise(240, 507);
-        stage.emplaceChild<Picture>(street)->setPosition(0, -315);
-        stage.emplaceChild<Picture>(street)->setPosition(0, 192);
+        if (backdrop == Backdrop::Street) {
+            // Two 240 × 507 tiles, one on screen.
+            const auto street = noise(240, 507);
+            stage.emplaceChild<Picture>(street)->setPosition(0, -315);
+            stage.emplaceChild<Picture>(street)->setPosition(0, 192);
+        } else {
+            // A 240 × 193 picture squeezed to the screen.
+            stage.emplaceChild<Picture>(noise(240, 193))->setSize(240, 192);
+        }
         // The heroine: one 192 × 96 frame of an eight-frame strip, centred.
         auto* heroine = stage.emplaceChild<Picture>(noise(192 * 8, 96));
         heroine->setSourceRect(Rect{192 * 3, 0, 192, 96});
@@ -80,6 +90,14 @@ public:
             .emplaceChild<Text>("Give me your money! Then pay with your life",
                                 TextStyle{.fontFamily = PIXEL, .wordWrapWidth = 168})
             ->setPosition(56, 144);
+        // The scene buttons: a plate and a label each.
+        for (const double x : {85.0, 155.0}) {
+            auto* button = stage.emplaceChild<Container>();
+            button->setPosition(x, 178);
+            button->emplaceChild<Shape>()->roundRect(-30, -7, 60, 14, 4).fill(0x000000, 0.6);
+            button->emplaceChild<Text>("[ROOM]", TextStyle{.fontFamily = PIXEL, .fill = 0xFF0000})
+                ->setPosition(-24, -4);
+        }
     }
 
     // What a tick changes: splash rings and lights are redrawn every frame.
@@ -104,8 +122,8 @@ public:
 };
 
 // Renders the frame once per iteration, with or without its blurred bokeh layer.
-void renderFrames(benchmark::State& state, bool withBokeh) {
-    Frame frame;
+void renderFrames(benchmark::State& state, Backdrop backdrop, bool withBokeh) {
+    Frame frame{backdrop};
     frame.bokeh->setVisible(withBokeh);
     Renderer renderer{testing::TEST_SURFACE};
     int tick = 0;
@@ -117,14 +135,20 @@ void renderFrames(benchmark::State& state, bool withBokeh) {
 }
 
 void BM_Frame(benchmark::State& state) {
-    renderFrames(state, true);
+    renderFrames(state, Backdrop::Street, true);
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWithoutBokeh(benchmark::State& state) {
-    renderFrames(state, false);
+    renderFrames(state, Backdrop::Street, false);
 }
 BENCHMARK(BM_FrameWithoutBokeh)->Unit(benchmark::kMicrosecond);
+
+// "IDLE_SCENE": the idle view under the heroine, the rain, four lights, the status and buttons.
+void BM_IdleSceneFrame(benchmark::State& state) {
+    renderFrames(state, Backdrop::IdleView, true);
+}
+BENCHMARK(BM_IdleSceneFrame)->Unit(benchmark::kMicrosecond);
 
 // Blurs a fresh copy of `source` per iteration; the copy (a few microseconds) is timed too,
 // since pausing the timer costs more than it.
@@ -140,21 +164,29 @@ void runBlur(benchmark::State& state, const std::vector<std::uint8_t>& source, i
 }
 
 // The blur alone on the bokeh region: the lights' bounds on screen (the whole screen here)
-// grown by 30 px on each side, of which the part on screen is wanted, as in a frame.
+// grown by 30 px on each side, of which the part on screen is wanted, as in a frame. The layer
+// holds only its lights, filled without smoothing, on transparent pixels.
 void BM_BokehBlur(benchmark::State& state) {
-    Stage stage;
-    for (const Light& l : LIGHTS) {
-        stage.emplaceChild<Shape>()->circle(l.x, l.y, l.radius).fill(l.colour, 0.6);
-    }
     const int margin = 30;
     const int width = 240 + 2 * margin;
     const int height = 192 + 2 * margin;
-    Renderer renderer{testing::TEST_SURFACE};
-    renderer.render(stage);
     std::vector<std::uint8_t> source(std::size_t(width) * height * 4, 0);
-    for (int y = 0; y < testing::TEST_SURFACE.height; ++y) {
-        std::copy_n(renderer.pixels() + y * renderer.stride(), testing::TEST_SURFACE.width * 4,
-                    source.data() + (std::size_t(y + margin) * width + margin) * 4);
+    for (const Light& l : LIGHTS) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const double dx = x - margin + 0.5 - l.x;
+                const double dy = y - margin + 0.5 - l.y;
+                if (dx * dx + dy * dy >= l.radius * l.radius) {
+                    continue;
+                }
+                // Premultiplied colour at alpha 0.6, over what an earlier light left.
+                std::uint8_t* p = &source[(std::size_t(y) * width + x) * 4];
+                for (int c = 0; c < 4; ++c) {
+                    const int channel = c == 3 ? 255 : int((l.colour >> (8 * c)) & 0xFF);
+                    p[c] = std::uint8_t(std::lround(channel * 0.6 + p[c] * 0.4));
+                }
+            }
+        }
     }
     runBlur(state, source, width, height, BlurFilter{15, 3},
             {margin, margin + testing::TEST_SURFACE.width - 1},

@@ -1,0 +1,80 @@
+#include "engine/scene/prescaled_image.hpp"
+
+#include <cairo.h>
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// Larger pictures are resampled each frame rather than kept.
+constexpr double MAX_KEPT_PIXELS = 1 << 20;
+
+}  // namespace
+
+PrescaledImage::~PrescaledImage() {
+    cairo_surface_destroy(scaled_);
+}
+
+void PrescaledImage::reset() {
+    kept_ = false;
+}
+
+bool PrescaledImage::paint(cairo_t* cr, cairo_surface_t* source, Point sourceSize,
+                           const Rect& drawn, double alpha) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_matrix_translate(&m, drawn.x, drawn.y);
+    cairo_matrix_scale(&m, drawn.width / sourceSize.x, drawn.height / sourceSize.y);
+    const double left = std::floor(m.x0);
+    const double top = std::floor(m.y0);
+    const Key key{m.xx, m.yy, m.x0 - left, m.y0 - top};
+    const double keptPixels =
+        (key.fractionX + sourceSize.x * m.xx + 1) * (key.fractionY + sourceSize.y * m.yy + 1);
+    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0 && m.yy > 0) || !std::isfinite(left + top) ||
+        !(keptPixels <= MAX_KEPT_PIXELS)) {
+        return false;
+    }
+    if (!kept_ || !(key == key_)) {
+        rescale(source, sourceSize, key);
+        kept_ = true;
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, scaled_, left, top);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+    return true;
+}
+
+void PrescaledImage::rescale(cairo_surface_t* source, Point sourceSize, const Key& key) {
+    key_ = key;
+    const int width = int(std::ceil(key.fractionX + sourceSize.x * key.scaleX));
+    const int height = int(std::ceil(key.fractionY + sourceSize.y * key.scaleY));
+    // A picture resized each frame keeps its surface while the size on screen allows.
+    if (scaled_ == nullptr || cairo_image_surface_get_width(scaled_) != width ||
+        cairo_image_surface_get_height(scaled_) != height) {
+        cairo_surface_destroy(scaled_);
+        scaled_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    }
+    cairo_t* cr = cairo_create(scaled_);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    // Drawn as on screen, at the same place within a pixel; outside the picture stays clear.
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_matrix_t m{key.scaleX, 0, 0, key.scaleY, key.fractionX, key.fractionY};
+    cairo_set_matrix(cr, &m);
+    cairo_rectangle(cr, 0, 0, sourceSize.x, sourceSize.y);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(scaled_);
+}
+
+}  // namespace engine

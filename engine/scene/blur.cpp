@@ -12,8 +12,10 @@ namespace engine {
 namespace {
 
 constexpr double TAP_WEIGHTS[5] = {0.153388, 0.221461, 0.250301, 0.221461, 0.153388};
-// Channels are kept as value << 7, so that the sum of two mirrored samples still fits 16 bits.
-constexpr int FRACTION_BITS = 7;
+using blur_rows::FRACTION_BITS;
+// The vertical pass goes down strips of this many pixels, so that the rows within its reach
+// stay in the nearest cache while each is read once per output row.
+constexpr int STRIP_PIXELS = 32;
 
 // One pass as weights on whole-pixel offsets −reach..reach: a tap at a fractional offset is
 // the linear mix of its two neighbours, which is what bilinear sampling along an axis is.
@@ -90,60 +92,40 @@ void Blur::prepareBuffers(int width, int height) {
 
 namespace {
 
-// Eight 16-bit channels; the alignment of one channel, so that any row position can be loaded.
-using Lanes = std::uint16_t __attribute__((vector_size(16), aligned(2), may_alias));
-constexpr int LANES = 8;
-
 void unpackRow(std::uint16_t* __restrict dst, const std::uint8_t* __restrict src, int count) {
     for (int i = 0; i < count; ++i) {
         dst[i] = std::uint16_t(src[i] << FRACTION_BITS);
     }
 }
 
-void packRow(std::uint8_t* __restrict dst, const std::uint16_t* __restrict src, int count) {
-    using Bytes = std::uint8_t __attribute__((vector_size(LANES), aligned(1), may_alias));
-    constexpr std::uint16_t HALF = 1 << (FRACTION_BITS - 1);
-    int i = 0;
-    for (; i + LANES <= count; i += LANES) {
-        // Rounded to whole levels; sums of rounded-down taps never exceed 255 by more than
-        // rounding, and are capped there.
-        Lanes levels = (*reinterpret_cast<const Lanes*>(src + i) + HALF) >> FRACTION_BITS;
-        levels = levels > 255 ? Lanes{} + 255 : levels;
-        *reinterpret_cast<Bytes*>(dst + i) = __builtin_convertvector(levels, Bytes);
-    }
-    for (; i < count; ++i) {
-        dst[i] = std::uint8_t(std::min(255, (src[i] + HALF) >> FRACTION_BITS));
-    }
-}
-
-// The first and last pixel of a row that are not fully transparent black, looked for two
+// The first and last pixel of a row that are not fully transparent black, looked for four
 // pixels at a time.
 Blur::Span contentSpan(const std::uint8_t* row, int width) {
-    auto pairAt = [row](int x) {
-        std::uint64_t v = 0;
-        std::memcpy(&v, row + x * 4, 8);
-        return v;
+    auto quadEmpty = [row](int x) {
+        std::uint64_t v[2];
+        std::memcpy(v, row + x * 4, 16);
+        return (v[0] | v[1]) == 0;
     };
-    auto pixelAt = [row](int x) {
+    auto pixelEmpty = [row](int x) {
         std::uint32_t v = 0;
         std::memcpy(&v, row + x * 4, 4);
-        return v;
+        return v == 0;
     };
     int first = 0;
-    while (first + 1 < width && pairAt(first) == 0) {
-        first += 2;
+    while (first + 3 < width && quadEmpty(first)) {
+        first += 4;
     }
-    while (first < width && pixelAt(first) == 0) {
+    while (first < width && pixelEmpty(first)) {
         ++first;
     }
     if (first == width) {
         return {};
     }
     int last = width - 1;
-    while (last - 1 > first && pairAt(last - 1) == 0) {
-        last -= 2;
+    while (last - 3 > first && quadEmpty(last - 3)) {
+        last -= 4;
     }
-    while (last > first && pixelAt(last) == 0) {
+    while (last > first && pixelEmpty(last)) {
         --last;
     }
     return {first, last};
@@ -168,6 +150,11 @@ void clearStale(std::uint16_t* row, const Blur::Span& stale, const Blur::Span& k
 
 void Blur::convolveRow(std::uint16_t* dst, const std::uint16_t* src, int count, int unit) const {
     static const blur_rows::Convolve fastest = blur_rows::fastestConvolve();
+    fastest(dst, src, count, unit, centreWeight_, pairs_);
+}
+
+void Blur::convolveRow(std::uint8_t* dst, const std::uint16_t* src, int count, int unit) const {
+    static const blur_rows::ConvolveToLevels fastest = blur_rows::fastestConvolveToLevels();
     fastest(dst, src, count, unit, centreWeight_, pairs_);
 }
 
@@ -252,16 +239,18 @@ void Blur::apply(std::uint8_t* pixels, int width, int height, int stride, const 
 
     // Vertical, straight back into the picture, over the columns that the rows within reach
     // hold. Outside them the picture is transparent already, as everything within reach is.
-    row_.resize(std::size_t(width) * 4);
     uniteWindows(2 * reach + 1);
-    for (int y = rows.first; y <= rows.last; ++y) {
-        // Padded rows y .. y + 2 × reach are the ones within reach of output row y.
-        const Span span = windowUnion(y, 2 * reach + 1);
-        if (!span.empty()) {
-            convolveRow(row_.data(), rowOf(between_, y + reach) + span.first * 4, span.size() * 4,
-                        rowElements);
-            packRow(pixels + std::ptrdiff_t(y) * stride + span.first * 4, row_.data(),
-                    span.size() * 4);
+    for (int stripFirst = columns.first; stripFirst <= columns.last; stripFirst += STRIP_PIXELS) {
+        const Span strip{stripFirst, std::min(columns.last, stripFirst + STRIP_PIXELS - 1)};
+        for (int y = rows.first; y <= rows.last; ++y) {
+            // Padded rows y .. y + 2 × reach are the ones within reach of output row y.
+            const Span held = windowUnion(y, 2 * reach + 1);
+            const Span span{std::max(strip.first, held.first), std::min(strip.last, held.last)};
+            if (!span.empty()) {
+                convolveRow(pixels + std::ptrdiff_t(y) * stride + span.first * 4,
+                            rowOf(between_, y + reach) + span.first * 4, span.size() * 4,
+                            rowElements);
+            }
         }
     }
 }

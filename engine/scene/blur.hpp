@@ -49,6 +49,8 @@ private:
     void prepareBuffers(int width, int height);
     // dst[i] = Σ weight × src[i ± offset × unit] over `count` channels, in 0.16 fixed point.
     void convolveRow(std::uint16_t* dst, const std::uint16_t* src, int count, int unit) const;
+    // The same, rounded to whole levels of the finished picture.
+    void convolveRow(std::uint8_t* dst, const std::uint16_t* src, int count, int unit) const;
     // Prepares windowUnion over blurredRows_ for windows of `window` rows.
     void uniteWindows(int window);
     // The union of the spans of blurredRows_ first .. first + window − 1.
@@ -69,7 +71,6 @@ private:
     std::vector<Span> blurredRows_;
     std::vector<Span> fromBlockStart_;
     std::vector<Span> toBlockEnd_;
-    std::vector<std::uint16_t> row_;
 };
 
 }  // namespace engine

@@ -9,13 +9,29 @@ void convolveBaseline(std::uint16_t* dst, const std::uint16_t* src, int count, s
     convolveAny(dst, src, count, unit, centre, pairs);
 }
 
-Convolve fastestConvolve() {
+void convolveBaseline(std::uint8_t* dst, const std::uint16_t* src, int count, std::ptrdiff_t unit,
+                      std::uint16_t centre, std::span<const Blur::Tap> pairs) {
+    convolveAny(dst, src, count, unit, centre, pairs);
+}
+
+namespace {
+
+bool hasAvx2() {
 #if defined(KORVAN_BLUR_AVX2)
-    if (__builtin_cpu_supports("avx2")) {
-        return convolveAvx2;
-    }
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
 #endif
-    return convolveBaseline;
+}
+
+}  // namespace
+
+Convolve fastestConvolve() {
+    return hasAvx2() ? Convolve{convolveAvx2} : Convolve{convolveBaseline};
+}
+
+ConvolveToLevels fastestConvolveToLevels() {
+    return hasAvx2() ? ConvolveToLevels{convolveAvx2} : ConvolveToLevels{convolveBaseline};
 }
 
 }  // namespace engine::blur_rows

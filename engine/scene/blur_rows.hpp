@@ -10,18 +10,31 @@
 // which take twice the channels per instruction.
 namespace engine::blur_rows {
 
+// Channels are kept as value << 7, so that the sum of two mirrored samples still fits 16 bits.
+inline constexpr int FRACTION_BITS = 7;
+
 // dst[i] = centre × src[i] + Σ weight × (src[i − offset × unit] + src[i + offset × unit]) for
 // `count` channels, in 0.16 fixed point. `src` is readable the kernel's reach either side.
 using Convolve = void (*)(std::uint16_t* dst, const std::uint16_t* src, int count,
                           std::ptrdiff_t unit, std::uint16_t centre,
                           std::span<const Blur::Tap> pairs);
+// The same, each sum rounded to a whole level of the finished picture.
+using ConvolveToLevels = void (*)(std::uint8_t* dst, const std::uint16_t* src, int count,
+                                  std::ptrdiff_t unit, std::uint16_t centre,
+                                  std::span<const Blur::Tap> pairs);
 
+// The builds for every x86-64 and for AVX2, each kind of output.
 void convolveBaseline(std::uint16_t* dst, const std::uint16_t* src, int count, std::ptrdiff_t unit,
                       std::uint16_t centre, std::span<const Blur::Tap> pairs);
 void convolveAvx2(std::uint16_t* dst, const std::uint16_t* src, int count, std::ptrdiff_t unit,
                   std::uint16_t centre, std::span<const Blur::Tap> pairs);
+void convolveBaseline(std::uint8_t* dst, const std::uint16_t* src, int count, std::ptrdiff_t unit,
+                      std::uint16_t centre, std::span<const Blur::Tap> pairs);
+void convolveAvx2(std::uint8_t* dst, const std::uint16_t* src, int count, std::ptrdiff_t unit,
+                  std::uint16_t centre, std::span<const Blur::Tap> pairs);
 
-// The build this processor runs fastest.
+// The builds this processor runs fastest.
 Convolve fastestConvolve();
+ConvolveToLevels fastestConvolveToLevels();
 
 }  // namespace engine::blur_rows

@@ -9,4 +9,9 @@ void convolveAvx2(std::uint16_t* dst, const std::uint16_t* src, int count, std::
     convolveAny(dst, src, count, unit, centre, pairs);
 }
 
+void convolveAvx2(std::uint8_t* dst, const std::uint16_t* src, int count, std::ptrdiff_t unit,
+                  std::uint16_t centre, std::span<const Blur::Tap> pairs) {
+    convolveAny(dst, src, count, unit, centre, pairs);
+}
+
 }  // namespace engine::blur_rows

@@ -3,6 +3,7 @@
 // The convolution loop over as many 16-bit channels as the including file's instruction set
 // holds in one register. Each build includes this once; its names stay in that file.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -22,6 +23,7 @@ using Lanes = std::uint16_t __attribute__((vector_size(32), aligned(2), may_alia
 using Lanes = std::uint16_t __attribute__((vector_size(16), aligned(2), may_alias));
 #endif
 constexpr int LANES = sizeof(Lanes) / sizeof(std::uint16_t);
+constexpr std::uint16_t HALF_LEVEL = 1 << (FRACTION_BITS - 1);
 
 // The high half of each 16 × 16-bit product: value × weight / 65536, rounded down. x86 has it
 // as one instruction; elsewhere the products are widened.
@@ -46,11 +48,32 @@ inline Lanes load(const std::uint16_t* at) {
     return *reinterpret_cast<const Lanes*>(at);
 }
 
+// A sum in 0.16 fixed point as it is kept between passes, or as a whole level of the finished
+// picture: rounded, and capped at 255 (rounded-down taps never exceed it by more than rounding).
+inline void put(std::uint16_t* at, Lanes sum) {
+    *reinterpret_cast<Lanes*>(at) = sum;
+}
+
+inline void put(std::uint8_t* at, Lanes sum) {
+    using Bytes = std::uint8_t __attribute__((vector_size(LANES), aligned(1), may_alias));
+    Lanes levels = (sum + HALF_LEVEL) >> FRACTION_BITS;
+    levels = levels > 255 ? Lanes{} + 255 : levels;
+    *reinterpret_cast<Bytes*>(at) = __builtin_convertvector(levels, Bytes);
+}
+
+inline void put(std::uint16_t* at, std::uint16_t sum) {
+    *at = sum;
+}
+
+inline void put(std::uint8_t* at, std::uint16_t sum) {
+    *at = std::uint8_t(std::min(255, (sum + HALF_LEVEL) >> FRACTION_BITS));
+}
+
 // PAIRS > 0 fixes the number of tap pairs, so that each output is summed in registers with
 // the weights and steps at hand; 0 takes any number.
-template <int PAIRS>
-void convolveLanes(std::uint16_t* __restrict dst, const std::uint16_t* src, int count,
-                   std::ptrdiff_t unit, std::uint16_t centre, std::span<const Blur::Tap> pairs) {
+template <int PAIRS, typename Out>
+void convolveLanes(Out* __restrict dst, const std::uint16_t* src, int count, std::ptrdiff_t unit,
+                   std::uint16_t centre, std::span<const Blur::Tap> pairs) {
     int i = 0;
     if constexpr (PAIRS > 0) {
         const Lanes centreLanes = Lanes{} + centre;
@@ -65,7 +88,7 @@ void convolveLanes(std::uint16_t* __restrict dst, const std::uint16_t* src, int 
             for (int p = 0; p < PAIRS; ++p) {
                 sum += scaled(load(src + i - steps[p]) + load(src + i + steps[p]), weights[p]);
             }
-            *reinterpret_cast<Lanes*>(dst + i) = sum;
+            put(dst + i, sum);
         }
     }
     for (; i < count; ++i) {
@@ -75,14 +98,14 @@ void convolveLanes(std::uint16_t* __restrict dst, const std::uint16_t* src, int 
             sum = std::uint16_t(sum +
                                 scaled(std::uint16_t(src[i - step] + src[i + step]), tap.weight));
         }
-        dst[i] = sum;
+        put(dst + i, sum);
     }
 }
 
 // Both of the game's filters fold into six pairs; other kernels take the general loop.
-inline void convolveAny(std::uint16_t* dst, const std::uint16_t* src, int count,
-                        std::ptrdiff_t unit, std::uint16_t centre,
-                        std::span<const Blur::Tap> pairs) {
+template <typename Out>
+void convolveAny(Out* dst, const std::uint16_t* src, int count, std::ptrdiff_t unit,
+                 std::uint16_t centre, std::span<const Blur::Tap> pairs) {
     if (pairs.size() == 6) {
         convolveLanes<6>(dst, src, count, unit, centre, pairs);
     } else {

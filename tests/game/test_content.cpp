@@ -49,6 +49,22 @@ void addBackgrounds(MemoryAssets& content) {
                 makePng(240, 193, solid(BATTLE_PICTURE_COLORS[1])));
 }
 
+void addRoom(MemoryAssets& content) {
+    content.addPicture("/assets/room/background.png", 240, 193);
+    content.addPicture("/assets/room/main.png", 37 * 240, 192);
+    struct ItemFile {
+        const char* id;
+        int width;
+        int height;
+    };
+    for (const ItemFile item :
+         {ItemFile{"power_cell", 30, 16}, ItemFile{"radio", 50, 48}, ItemFile{"pc", 65, 64},
+          ItemFile{"doll", 50, 59}, ItemFile{"figure", 30, 54}, ItemFile{"skateboard", 70, 22}}) {
+        content.addPicture(std::string("/assets/items/") + item.id + ".png", item.width,
+                           item.height);
+    }
+}
+
 void addSounds(MemoryAssets& content) {
     for (const char* path :
          {"/assets/sound/rain.mp3", "/assets/sound/rain_idle.mp3", "/assets/sound/roof.mp3",

@@ -21,6 +21,10 @@ inline constexpr std::uint32_t IDLE_PICTURE_COLOR = 0x0000AA;
 inline constexpr std::uint32_t BATTLE_PICTURE_COLORS[2] = {0x00AA00, 0xAA00AA};
 void addBackgrounds(MemoryAssets& content);
 
+// The room's background, its 37-frame strip and the six item pictures at their real sizes, all
+// transparent.
+void addRoom(MemoryAssets& content);
+
 // Every sound of the game, as placeholders: the recording sound engine only looks them up.
 void addSounds(MemoryAssets& content);
 

@@ -76,4 +76,9 @@ void addSounds(MemoryAssets& content) {
     }
 }
 
+void addShop(MemoryAssets& content) {
+    content.addPicture("/assets/shop/background.png", 240, 193);
+    content.addPicture("/assets/shop/face.png", 100, 100);
+}
+
 }  // namespace game::testing

@@ -28,4 +28,7 @@ void addRoom(MemoryAssets& content);
 // Every sound of the game, as placeholders: the recording sound engine only looks them up.
 void addSounds(MemoryAssets& content);
 
+// The shop's background and its keeper's face at their real sizes, transparent.
+void addShop(MemoryAssets& content);
+
 }  // namespace game::testing

@@ -36,6 +36,7 @@ GameController::GameController(engine::App& gameApp, Host& gameHost, SaveDataMan
       bokehLights(gameApp),
       soundManager(gameApp.audio),
       dialogueScene(gameApp),
+      shopScene(gameApp, gameHost),
       uiSceneButtons(gameApp),
       uiFrame(gameApp, gameHost),
       uiSoundButtons(gameApp, gameHost, soundManager, saveData),
@@ -64,10 +65,12 @@ engine::Task<void> GameController::init(GameOptions options) {
     auto dialogueReady = dialogueScene.init();
     co_await std::move(dialogueReady);
     battleScene = std::make_unique<BattleScene>(app, *heroine, soundManager);
-    // FIXME: then the room, the shop and the mini-game, as each is built.
-    // FIXME: [SHOP] opens the shop once the shop exists; until then its press does nothing,
-    // rather than leave the player in a state with no way out.
-    uiSceneButtons.init([this] { enterRoom(); }, [] {});
+    // FIXME: the room before the shop and the mini-game after it, as each is built.
+    shopScene.setSaveDataManager(saveDataManager);
+    shopScene.setSoundManager(soundManager);
+    auto shopReady = shopScene.init();
+    co_await std::move(shopReady);
+    uiSceneButtons.init([this] { enterRoom(); }, [this] { enterShop(); });
     uiFrame.init();
     uiSoundButtons.init();
     auto settingsReady = uiSettings.init();
@@ -78,6 +81,7 @@ engine::Task<void> GameController::init(GameOptions options) {
     uiStatus.init();
     uiStatus.setCurrency(money);
     uiStatus.setBattery(static_cast<int>(std::floor(staminaLevel)));
+    shopScene.setUIStatus(uiStatus);
 
     std::weak_ptr<bool> living = alive;
     auto subscribed = host.listen("activity-changed", [this, living](const HostEvent& event) {
@@ -158,6 +162,22 @@ engine::Task<void> GameController::leaveRoom() {
     returnToPlay();
 }
 
+void GameController::enterShop() {
+    if (isStaminaDepleted) {
+        uiStatus.flashLowBattery();
+        return;
+    }
+    setState(GameState::SHOP_SCENE);
+    shopScene.enter([this] { exitShop(); });
+    bringUIToFront();
+    shopScene.bringDialogueToFront();
+}
+
+void GameController::exitShop() {
+    shopScene.exit();
+    returnToPlay();
+}
+
 void GameController::updateStamina(double seconds) {
     if (isStaminaDepleted) {
         return;
@@ -214,6 +234,8 @@ void GameController::update(double delta) {
         battleScene->update(delta);
     } else if (currentState == GameState::BATTLE_SCENE) {
         battleScene->update(delta);
+    } else if (currentState == GameState::SHOP_SCENE) {
+        shopScene.update(delta);
     }
     background.update(delta);
     heroine->update(delta);

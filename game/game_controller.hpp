@@ -17,6 +17,7 @@
 #include "game/layers/sound_manager.hpp"
 #include "game/scenes/battle_scene.hpp"
 #include "game/scenes/dialogue_scene.hpp"
+#include "game/scenes/shop_scene.hpp"
 #include "game/ui/ui_frame.hpp"
 #include "game/ui/ui_scene_buttons.hpp"
 #include "game/ui/ui_settings.hpp"
@@ -73,11 +74,15 @@ public:
     SoundManager& getSoundManager() { return soundManager; }
     // The money and battery as the corner shows them.
     const UIStatus& status() const { return uiStatus; }
+    const ShopScene& shop() const { return shopScene; }
 
     void setState(GameState newState);
     void enterRoom();
     // Refused while the battery shows 0 %; otherwise saves the stamina and returns to play.
     void exitRoom();
+    // Refused while the heroine is collapsing: her fall still ends in the room.
+    void enterShop();
+    void exitShop();
     void updateStamina(double seconds);
     void handleStaminaDepleted();
     void update(double delta);
@@ -129,6 +134,7 @@ private:
     DialogueScene dialogueScene;
     // Built once the heroine it drives exists.
     std::unique_ptr<BattleScene> battleScene;
+    ShopScene shopScene;
     UISceneButtons uiSceneButtons;
     UIFrame uiFrame;
     UISoundButtons uiSoundButtons;

@@ -55,6 +55,7 @@ protected:
         testing::addHeroine(content);
         testing::addBackgrounds(content);
         testing::addSounds(content);
+        testing::addShop(content);
         for (int kind : {1, 2, 4, 5}) {
             testing::addEnemy(content, kind);
         }

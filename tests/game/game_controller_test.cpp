@@ -13,6 +13,7 @@
 #include "engine/scene/stage.hpp"
 #include "engine/scene/text.hpp"
 #include "game/save_data_manager.hpp"
+#include "game/scenes/speech_box.hpp"
 #include "tests/game/fake_host.hpp"
 #include "tests/game/headless_app.hpp"
 #include "tests/game/memory_store.hpp"
@@ -35,6 +36,7 @@ protected:
         testing::addHeroine(content);
         testing::addBackgrounds(content);
         testing::addSounds(content);
+        testing::addShop(content);
         app = std::make_unique<testing::HeadlessApp>(content.table());
         host = std::make_unique<FakeHost>(app->game.executor());
         store.install(*host, saved);
@@ -270,9 +272,9 @@ struct AmbientLayers {
 
 TEST_F(GameControllerTest, TheAmbientLayersAreBuiltAroundTheHeroineInDrawOrder) {
     start();
-    // The layers, the dialogue box, then the scene buttons, close button, sound button,
-    // settings icon and status.
-    ASSERT_EQ(app->stage.children().size(), 11u);
+    // The layers, the dialogue box, the shop's greeting box and the shop, then the scene
+    // buttons, close button, sound button, settings icon and status.
+    ASSERT_EQ(app->stage.children().size(), 13u);
     const AmbientLayers layers(app->stage);
     // Two street tiles, the idle picture and the backdrop.
     EXPECT_EQ(layers.street.children().size(), 4u);
@@ -398,11 +400,45 @@ TEST_F(GameControllerTest, RoomButtonOpensTheChargingRoomAndHidesTheBarUntilPlay
     EXPECT_EQ(state(), GameState::ROOM_SCENE);
 }
 
-TEST_F(GameControllerTest, ShopButtonDoesNothingWhileThereIsNoShop) {
-    start();
+TEST_F(GameControllerTest, ShopButtonOpensTheShopAndItsExitReturnsToPlay) {
+    for (const bool typing : {false, true}) {
+        SCOPED_TRACE(typing);
+        // The previous case's controller goes before the game it runs on.
+        controller.reset();
+        states.clear();
+        start();
+        if (typing) {
+            activity(true);
+        }
+        pressAt(*app, 155, 178);
+        ASSERT_EQ(state(), GameState::SHOP_SCENE);
+        EXPECT_TRUE(controller->shop().isActive());
+        // The keeper's box covers the controls and the status display brought up with the shop.
+        EXPECT_EQ(app->stage.children().back().get(),
+                  controller->shop().greetingBox().faceNode().parent());
+        // Typing changes nothing while shopping.
+        activity(!typing);
+        runUntil([&] { return controller->shop().shopState() == ShopScene::ShopState::CAROUSEL; },
+                 5000);
+        ASSERT_EQ(controller->shop().shopState(), ShopScene::ShopState::CAROUSEL);
+        EXPECT_EQ(state(), GameState::SHOP_SCENE);
+        activity(typing);
+        pressAt(*app, 33, 39);
+        EXPECT_EQ(state(), typing ? GameState::ACTIVE : GameState::IDLE);
+        EXPECT_FALSE(controller->shop().isActive());
+    }
+}
+
+TEST_F(GameControllerTest, ShopButtonDuringTheCollapseLetsTheFallEndInTheRoom) {
+    start(json{{"stamina", 1}});
+    activity(true);
+    runUntil([&] { return heroine().animationName() == "down"; }, 120000, SLOW_FRAME_MS);
+    ASSERT_EQ(heroine().animationName(), "down");
     pressAt(*app, 155, 178);
-    EXPECT_EQ(state(), GameState::IDLE);
-    EXPECT_TRUE(states.empty());
+    EXPECT_EQ(state(), GameState::ACTIVE);
+    EXPECT_FALSE(controller->shop().isActive());
+    runUntil([&] { return state() == GameState::ROOM_SCENE; }, 5000);
+    EXPECT_EQ(state(), GameState::ROOM_SCENE);
 }
 
 TEST_F(GameControllerTest, LeavingTheRoomEmptyBlinksTheBattery) {

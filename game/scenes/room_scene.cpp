@@ -108,6 +108,7 @@ void RoomScene::enter(ExitCallback exitCallback) {
     container->bringToFront();
     // The pictures of the last visit go at once; the new ones come all together once loaded.
     itemsContainer->destroyChildren();
+    itemPictures.clear();
     launch(loadPurchasedItems(alive, ++itemsGeneration));
     startSound();
 }
@@ -227,6 +228,17 @@ void RoomScene::addItemPicture(const ShownItem& shown) {
     picture->setOnPointerDown([this, item = shown.item, picture](const engine::PointerEvent&) {
         useItem(*item, *picture);
     });
+    itemPictures.emplace_back(shown.item, picture->lifetime());
+}
+
+std::vector<std::string_view> RoomScene::shownItemIds() const {
+    std::vector<std::string_view> ids;
+    for (const auto& [item, lifetime] : itemPictures) {
+        if (!lifetime.expired()) {
+            ids.push_back(item->id);
+        }
+    }
+    return ids;
 }
 
 void RoomScene::useItem(const CatalogueItem& item, engine::Picture& picture) {

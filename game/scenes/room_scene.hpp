@@ -5,6 +5,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/async/task.hpp"
@@ -106,6 +108,8 @@ public:
 
     const engine::Container& view() const { return *container; }
     const engine::Container& itemsLayer() const { return *itemsContainer; }
+    // The items standing in the room, in drawing order.
+    std::vector<std::string_view> shownItemIds() const;
     const engine::Picture& roomPicture() const { return *animation; }
     int currentFrame() const { return frameIndex; }
     const std::vector<RainDrop>& rainDrops() const { return drops; }
@@ -155,6 +159,8 @@ private:
     engine::Picture* animation = nullptr;
     engine::Container* itemsContainer = nullptr;
     std::vector<engine::Rect> frames;
+    // Each item picture with the catalogue entry it shows, until the picture goes.
+    std::vector<std::pair<const CatalogueItem*, std::weak_ptr<const void>>> itemPictures;
     std::vector<RainDrop> drops;
 
     bool active = false;

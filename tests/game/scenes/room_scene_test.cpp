@@ -311,6 +311,7 @@ TEST_F(RoomSceneTest, ShowsOnlyWhatTheSaveFileOwnsInZOrderAndSurvivesGarbage) {
             expected.push_back(placeOf(id));
         }
         EXPECT_EQ(shownItems(), expected);
+        EXPECT_EQ(room->shownItemIds(), c.shown);
     }
 }
 
@@ -358,6 +359,7 @@ TEST_F(RoomSceneTest, TheLastCellTakesItsPictureAndLeavesTheOthers) {
     press(POWER_CELL);
     EXPECT_EQ(store.values["itemQuantities"]["power_cell"], 0);
     EXPECT_EQ(shownItems(), (std::vector{placeOf("radio"), placeOf("figure")}));
+    EXPECT_EQ(room->shownItemIds(), (std::vector<std::string_view>{"radio", "figure"}));
     // The press now lands on the room: nothing more is used.
     press(POWER_CELL);
     EXPECT_EQ(staminaChanges.size(), 1u);

@@ -289,6 +289,9 @@ engine::Task<void> GameController::runEncounter() {
             }
             co_return;
         }
+        if (encounterObserver.onFightSetUp) {
+            encounterObserver.onFightSetUp(pendingEnemyId);
+        }
         setState(GameState::DIALOGUE_SCENE);
         auto opened =
             dialogueScene.startDialogue(pendingEnemyId, isUserActive, [this] { startBattle(); });
@@ -345,6 +348,9 @@ engine::Task<void> GameController::applyBattleResult(bool won) {
     co_await std::move(staminaSaved);
     auto currencySaved = saveOrLog(saveDataManager.setCurrency(money), "currency");
     co_await std::move(currencySaved);
+    if (encounterObserver.onResultApplied) {
+        encounterObserver.onResultApplied(won, change);
+    }
     uiStatus.animateCurrencyChange(change, [this] { finishBattle(); });
 }
 

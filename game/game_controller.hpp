@@ -43,6 +43,12 @@ class SaveDataManager;
 class GameController {
 public:
     using StateObserver = std::function<void(GameState)>;
+    // Told when a set-up fight goes ahead to its dialogue (the enemy kind), and when a battle's
+    // result has been saved (won, and the signed change of the balance).
+    struct EncounterObserver {
+        std::function<void(int enemyId)> onFightSetUp;
+        std::function<void(bool won, std::int64_t change)> onResultApplied;
+    };
 
     static constexpr double IDLE_SCENE_DELAY = 10;
     static constexpr double BATTLE_INTERVAL = 10;
@@ -64,6 +70,9 @@ public:
 
     // Called after every change of state, once the parts have been told.
     void setOnStateChange(StateObserver observer) { onStateChange = std::move(observer); }
+    void setEncounterObserver(EncounterObserver observer) {
+        encounterObserver = std::move(observer);
+    }
 
     GameState state() const { return currentState; }
     double stamina() const { return staminaLevel; }
@@ -141,6 +150,7 @@ private:
     UISettings uiSettings;
     UIStatus uiStatus;
     StateObserver onStateChange;
+    EncounterObserver encounterObserver;
     std::optional<int> tickListener;
     // Expires with the controller, so that host events after its end are dropped.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);

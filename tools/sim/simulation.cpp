@@ -89,6 +89,15 @@ void Simulation::observe(game::GameController& controller) {
     controller.setOnStateChange([this](game::GameState state) {
         events.write("state", {{"state", game::toString(state)}});
     });
+    controller.setEncounterObserver(
+        {.onFightSetUp =
+             [this](int enemyId) {
+                 events.write("encounter", {{"enemy", enemyId}});
+             },
+         .onResultApplied =
+             [this](bool won, std::int64_t change) {
+                 events.write("battle", {{"won", won}, {"change", change}});
+             }});
 }
 
 void Simulation::runPending() {

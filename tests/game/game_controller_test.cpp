@@ -139,15 +139,19 @@ TEST_F(GameControllerTest, TypingResetsTheIdleTimer) {
     EXPECT_EQ(state(), GameState::IDLE_SCENE);
 }
 
-TEST_F(GameControllerTest, TypingForMinutesNeverStopsHerWhileThereIsNoFightToHave) {
+TEST_F(GameControllerTest, MinutesOfTypingWhoseEncounterDrawsAllMissKeepHerWalking) {
     start();
+    // Every encounter draw misses, so only the typing decides what she does.
+    app->random.setOtherwise(0.99);
     activity(true);
-    // Repeats of the value arrive as the host sends them; no draw is taken, no state changes.
+    // Repeats of the value arrive as the host sends them; no state changes.
     for (int minute = 0; minute < 5; ++minute) {
         run(60 * 1000, SLOW_FRAME_MS);
         activity(true);
     }
     EXPECT_EQ(states, std::vector{GameState::ACTIVE});
+    // She walked, draining a full battery's three hours, for all five minutes.
+    EXPECT_NEAR(controller->stamina(), 100 - 5 * 60 * 100.0 / (3 * 3600), 1e-3);
     EXPECT_EQ(heroine().animationName(), "walking_ahead");
     EXPECT_TRUE(host->logLines().empty());
 }

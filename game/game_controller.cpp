@@ -36,6 +36,7 @@ GameController::GameController(engine::App& gameApp, Host& gameHost, SaveDataMan
       bokehLights(gameApp),
       soundManager(gameApp.audio),
       dialogueScene(gameApp),
+      roomScene(gameApp, gameHost),
       shopScene(gameApp, gameHost),
       uiSceneButtons(gameApp),
       uiFrame(gameApp, gameHost),
@@ -65,6 +66,10 @@ engine::Task<void> GameController::init(GameOptions options) {
     auto dialogueReady = dialogueScene.init();
     co_await std::move(dialogueReady);
     battleScene = std::make_unique<BattleScene>(app, *heroine, soundManager);
+    roomScene.setSoundManager(soundManager);
+    roomScene.setSaveDataManager(saveDataManager);
+    auto roomReady = roomScene.init();
+    co_await std::move(roomReady);
     // FIXME: the room before the shop and the mini-game after it, as each is built.
     shopScene.setSaveDataManager(saveDataManager);
     shopScene.setSoundManager(soundManager);
@@ -81,6 +86,11 @@ engine::Task<void> GameController::init(GameOptions options) {
     uiStatus.init();
     uiStatus.setCurrency(money);
     uiStatus.setBattery(static_cast<int>(std::floor(staminaLevel)));
+    roomScene.setUIStatus(uiStatus);
+    // A power cell adds to the live stamina, the one that charging raises.
+    roomScene.setStaminaSource([this] { return staminaLevel; });
+    roomScene.setOnStaminaChange([this](double value) { staminaLevel = value; });
+    soundManager.setOnVolumeChange([this](double) { roomScene.updateVolume(); });
     shopScene.setUIStatus(uiStatus);
 
     std::weak_ptr<bool> living = alive;
@@ -144,6 +154,7 @@ void GameController::enterRoom() {
     isStaminaDepleted = false;
     setState(GameState::ROOM_SCENE);
     uiStatus.setCharging(true);
+    roomScene.enter([this] { exitRoom(); });
     bringUIToFront();
 }
 
@@ -153,6 +164,7 @@ void GameController::exitRoom() {
         return;
     }
     uiStatus.setCharging(false);
+    roomScene.exit();
     launch(leaveRoom());
 }
 
@@ -234,6 +246,8 @@ void GameController::update(double delta) {
         battleScene->update(delta);
     } else if (currentState == GameState::BATTLE_SCENE) {
         battleScene->update(delta);
+    } else if (currentState == GameState::ROOM_SCENE) {
+        roomScene.update(delta);
     } else if (currentState == GameState::SHOP_SCENE) {
         shopScene.update(delta);
     }

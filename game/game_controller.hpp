@@ -17,6 +17,7 @@
 #include "game/layers/sound_manager.hpp"
 #include "game/scenes/battle_scene.hpp"
 #include "game/scenes/dialogue_scene.hpp"
+#include "game/scenes/room_scene.hpp"
 #include "game/scenes/shop_scene.hpp"
 #include "game/ui/ui_frame.hpp"
 #include "game/ui/ui_scene_buttons.hpp"
@@ -83,6 +84,7 @@ public:
     SoundManager& getSoundManager() { return soundManager; }
     // The money and battery as the corner shows them.
     const UIStatus& status() const { return uiStatus; }
+    const RoomScene& room() const { return roomScene; }
     const ShopScene& shop() const { return shopScene; }
 
     void setState(GameState newState);
@@ -143,6 +145,7 @@ private:
     DialogueScene dialogueScene;
     // Built once the heroine it drives exists.
     std::unique_ptr<BattleScene> battleScene;
+    RoomScene roomScene;
     ShopScene shopScene;
     UISceneButtons uiSceneButtons;
     UIFrame uiFrame;

@@ -56,6 +56,7 @@ protected:
         testing::addBackgrounds(content);
         testing::addSounds(content);
         testing::addShop(content);
+        testing::addRoom(content);
         for (int kind : {1, 2, 4, 5}) {
             testing::addEnemy(content, kind);
         }

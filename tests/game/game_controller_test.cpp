@@ -37,6 +37,7 @@ protected:
         testing::addBackgrounds(content);
         testing::addSounds(content);
         testing::addShop(content);
+        testing::addRoom(content);
         app = std::make_unique<testing::HeadlessApp>(content.table());
         host = std::make_unique<FakeHost>(app->game.executor());
         store.install(*host, saved);
@@ -276,9 +277,9 @@ struct AmbientLayers {
 
 TEST_F(GameControllerTest, TheAmbientLayersAreBuiltAroundTheHeroineInDrawOrder) {
     start();
-    // The layers, the dialogue box, the shop's greeting box and the shop, then the scene
+    // The layers, the dialogue box, the room, the shop's greeting box and the shop, then the scene
     // buttons, close button, sound button, settings icon and status.
-    ASSERT_EQ(app->stage.children().size(), 13u);
+    ASSERT_EQ(app->stage.children().size(), 14u);
     const AmbientLayers layers(app->stage);
     // Two street tiles, the idle picture and the backdrop.
     EXPECT_EQ(layers.street.children().size(), 4u);
@@ -354,7 +355,8 @@ TEST_F(GameControllerTest, TheRainLoopsFollowTheStateWithoutABreakOnTheStreet) {
                                                                 "./assets/sound/roof.mp3"}));
     controller->enterRoom();
     app->settle();
-    EXPECT_TRUE(loopsHeard(app->audio).empty()) << "the room has its own rain";
+    EXPECT_EQ(loopsHeard(app->audio), std::vector<std::string>{"./assets/sound/rain_room.mp3"})
+        << "the street's loops stop and the room's own rain plays";
 }
 
 TEST_F(GameControllerTest, SoundSwitchedOffAtTheStartStaysOffUntilSwitchedOn) {
@@ -449,7 +451,8 @@ TEST_F(GameControllerTest, LeavingTheRoomEmptyBlinksTheBattery) {
     start(json{{"stamina", 0}});
     run(FRAME_MS);
     ASSERT_EQ(state(), GameState::ROOM_SCENE);
-    controller->exitRoom();
+    // The room's exit button.
+    pressAt(*app, 33, 39);
     const auto& line = controller->status().batteryLine();
     // Hidden from 100 ms, shown again from 200 ms: probed between the steps.
     run(150);
@@ -459,6 +462,48 @@ TEST_F(GameControllerTest, LeavingTheRoomEmptyBlinksTheBattery) {
     run(1000);
     EXPECT_TRUE(line.visible());
     EXPECT_EQ(state(), GameState::ROOM_SCENE);
+    EXPECT_TRUE(controller->room().isActive());
+}
+
+TEST_F(GameControllerTest, APowerCellInTheRoomReplacesTheLiveStaminaAndChargingGoesOnFromIt) {
+    start(json{{"stamina", 30}, {"itemQuantities", {{"power_cell", 1}}}});
+    pressAt(*app, 85, 178);
+    ASSERT_EQ(controller->room().shownItemIds(), std::vector<std::string_view>{"power_cell"});
+    // Nine seconds of charging: 31, which the cell raises to 51.
+    run(9000, SLOW_FRAME_MS);
+    pressAt(*app, 70, 118);
+    EXPECT_NEAR(controller->stamina(), 51, 1e-9);
+    EXPECT_EQ(controller->status().batteryLine().text().substr(6), "51%");
+    EXPECT_NEAR(store.values["stamina"].get<double>(), 51, 1e-9);
+    EXPECT_EQ(store.values["itemQuantities"], json({{"power_cell", 0}}));
+    EXPECT_TRUE(controller->room().shownItemIds().empty());
+    run(9000, SLOW_FRAME_MS);
+    EXPECT_NEAR(controller->stamina(), 52, 1e-9);
+}
+
+TEST_F(GameControllerTest, TheRoomPlaysItsOwnRainAndRadioAtTheVolumeAndLeavingSilencesThem) {
+    start(json{{"stamina", 50}, {"purchasedItems", {"radio"}}});
+    pressAt(*app, 85, 178);
+    ASSERT_TRUE(controller->room().isActive());
+    // Over the room only the close button, sound button, settings icon and status display.
+    const auto& stage = app->stage.children();
+    EXPECT_EQ(stage[stage.size() - 5].get(), &controller->room().view());
+    pressAt(*app, 90, 110);
+    using Sounding = engine::RecordingAudioEngine::Sounding;
+    const std::vector<Sounding> music = app->audio.sounding();
+    ASSERT_EQ(music.size(), 2u);
+    EXPECT_EQ(music[0], (Sounding{"./assets/sound/rain_room.mp3", true, 0.8}));
+    EXPECT_TRUE(music[1].path.starts_with("./assets/radio/bgm")) << music[1].path;
+    // The volume reaches the room's own gains at once.
+    controller->getSoundManager().setVolume(0.3);
+    for (const Sounding& sound : app->audio.sounding()) {
+        EXPECT_EQ(sound.volume, 0.3) << sound.path;
+    }
+    pressAt(*app, 33, 39);
+    EXPECT_EQ(state(), GameState::IDLE);
+    EXPECT_FALSE(controller->room().isActive());
+    EXPECT_EQ(app->audio.sounding(),
+              (std::vector<Sounding>{{"./assets/sound/rain.mp3", true, 0.3}}));
 }
 
 TEST_F(GameControllerTest, TheBatteryShownFollowsTheDrainWhileTyping) {

@@ -254,7 +254,7 @@ Plane unblurred(const std::function<void(Container&, bool white)>& build) {
 
 TEST(BlurTest, BlurredGroupOnStageMatchesTheDefinition) {
     // Bokeh lights: four overlapping discs at alpha 0.6, composed first, then blurred as one,
-    // in a layer drawn at half opacity.
+    // in a layer drawn at half opacity over a coloured backdrop.
     struct Light {
         double x, y, r;
         std::uint32_t colour;
@@ -286,7 +286,9 @@ TEST(BlurTest, BlurredGroupOnStageMatchesTheDefinition) {
     }
     const Plane expected = referenceBlur(padded, filter);
 
+    constexpr std::uint32_t BACKDROP = 0x4080C0;
     Stage stage;
+    stage.emplaceChild<Shape>()->rect(0, 0, 240, 192).fill(BACKDROP);
     auto* layer = stage.emplaceChild<Container>();
     layer->setBlur(filter);
     layer->setAlpha(0.5);
@@ -297,8 +299,11 @@ TEST(BlurTest, BlurredGroupOnStageMatchesTheDefinition) {
     for (int y = 0; y < testing::TEST_SURFACE.height; ++y) {
         for (int x = 0; x < testing::TEST_SURFACE.width; ++x) {
             const std::uint32_t p = renderer.pixel(x, y);
+            const double cover = 0.5 * expected.get(x + margin, y + margin, 3) / 255;
             for (int c = 0; c < 3; ++c) {
-                const double want = 0.5 * expected.get(x + margin, y + margin, c);
+                const double below = (BACKDROP >> (8 * c)) & 0xFF;
+                const double want =
+                    0.5 * expected.get(x + margin, y + margin, c) + below * (1 - cover);
                 worst =
                     std::max(worst, std::abs(int((p >> (8 * c)) & 0xFF) - int(std::lround(want))));
             }
@@ -306,7 +311,7 @@ TEST(BlurTest, BlurredGroupOnStageMatchesTheDefinition) {
     }
     EXPECT_LE(worst, 2);
     // The blur spreads light well beyond the discs: 20 px left of the largest one.
-    EXPECT_GT((renderer.pixel(15, 50) >> 16) & 0xFF, 0u);
+    EXPECT_GT((renderer.pixel(15, 50) >> 16) & 0xFF, 0x40u);
 }
 
 TEST(BlurTest, GroupEntirelyOffScreenDrawsNothing) {

@@ -34,6 +34,7 @@ std::string help_text() {
            "Environment:\n"
            "  KORVAN_SCALE     enlarge the window by a whole factor from 1 to 8\n"
            "  KORVAN_LOG       'debug' logs activity announcements and host calls\n"
+           "  KORVAN_SEED      a decimal seed for the game's draws, to replay a run in tests\n"
            "  SDL_VIDEODRIVER  the video driver to use; needed to run without a display\n"
            "  XDG_DATA_HOME    where the save file is kept (com.korvan.app/save-data.json)\n";
 }

@@ -20,6 +20,7 @@
 #include "host/main_loop.hpp"
 #include "host/make_audio_engine.hpp"
 #include "host/quit_signals.hpp"
+#include "host/random_seed.hpp"
 #include "host/restart.hpp"
 #include "host/sdl_window.hpp"
 #include "host/stage_input.hpp"
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         engine::SteadyClock clock;
-        engine::RandomSource random;
+        engine::RandomSource random(host::random_seed_from_environment());
         const engine::AssetTable content(engine::embeddedAssets());
         engine::GameRuntime runtime(clock, random, content, game::SCREEN_SIZE,
                                     host::make_audio_engine);

@@ -53,8 +53,8 @@ TEST(CommandLineText, VersionLineNamesTheProgram) {
 
 TEST(CommandLineText, HelpNamesEveryOptionAndEnvironmentVariable) {
     const std::string help = help_text();
-    for (const char* name : {"--version", "--help", "KORVAN_SCALE", "KORVAN_LOG", "SDL_VIDEODRIVER",
-                             "XDG_DATA_HOME"}) {
+    for (const char* name : {"--version", "--help", "KORVAN_SCALE", "KORVAN_LOG", "KORVAN_SEED",
+                             "SDL_VIDEODRIVER", "XDG_DATA_HOME"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
     }
 }

@@ -25,7 +25,7 @@ run --version
 
 run --help
 [ "$status" -eq 0 ] || fail "--help: exit status $status: $(cat "$work/err")"
-for name in --version --help KORVAN_SCALE KORVAN_LOG SDL_VIDEODRIVER XDG_DATA_HOME; do
+for name in --version --help KORVAN_SCALE KORVAN_LOG KORVAN_SEED SDL_VIDEODRIVER XDG_DATA_HOME; do
     grep -q -e "$name" "$work/out" || fail "--help does not name $name: $(cat "$work/out")"
 done
 

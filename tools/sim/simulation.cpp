@@ -177,17 +177,16 @@ bool Simulation::shot(const std::string& path) {
 
 void Simulation::snapshot() {
     // Before play nothing shows a battery or a balance.
-    nlohmann::json fields = {{"state", nullptr},
-                             {"stamina", nullptr},
-                             {"currency", nullptr},
-                             {"battery", nullptr},
-                             {"shownCurrency", nullptr}};
+    nlohmann::json fields = {{"state", nullptr},         {"stamina", nullptr},
+                             {"currency", nullptr},      {"battery", nullptr},
+                             {"shownCurrency", nullptr}, {"roomItems", nullptr}};
     if (const game::GameController* controller = startup.controller()) {
         fields["state"] = game::toString(controller->state());
         fields["stamina"] = controller->stamina();
         fields["currency"] = controller->currency();
         fields["battery"] = controller->status().battery();
         fields["shownCurrency"] = controller->status().shownCurrency();
+        fields["roomItems"] = controller->room().shownItemIds();
     } else if (game::SaveDataManager* saved = startup.saveData()) {
         fields["stamina"] = saved->getData().stamina;
         fields["currency"] = saved->getData().currency;

@@ -38,6 +38,7 @@ GameController::GameController(engine::App& gameApp, Host& gameHost, SaveDataMan
       dialogueScene(gameApp),
       roomScene(gameApp, gameHost),
       shopScene(gameApp, gameHost),
+      tetrisScene(gameApp, gameHost),
       uiSceneButtons(gameApp),
       uiFrame(gameApp, gameHost),
       uiSoundButtons(gameApp, gameHost, soundManager, saveData),
@@ -70,11 +71,12 @@ engine::Task<void> GameController::init(GameOptions options) {
     roomScene.setSaveDataManager(saveDataManager);
     auto roomReady = roomScene.init();
     co_await std::move(roomReady);
-    // FIXME: the room before the shop and the mini-game after it, as each is built.
     shopScene.setSaveDataManager(saveDataManager);
     shopScene.setSoundManager(soundManager);
     auto shopReady = shopScene.init();
     co_await std::move(shopReady);
+    tetrisScene.setSaveDataManager(saveDataManager);
+    tetrisScene.init();
     uiSceneButtons.init([this] { enterRoom(); }, [this] { enterShop(); });
     uiFrame.init();
     uiSoundButtons.init();
@@ -190,6 +192,15 @@ void GameController::exitShop() {
     returnToPlay();
 }
 
+void GameController::enterTetris() {
+    tetrisScene.enter([this] { exitTetris(); });
+    bringUIToFront();
+}
+
+void GameController::exitTetris() {
+    tetrisScene.exit();
+}
+
 void GameController::updateStamina(double seconds) {
     if (isStaminaDepleted) {
         return;
@@ -250,6 +261,9 @@ void GameController::update(double delta) {
         roomScene.update(delta);
     } else if (currentState == GameState::SHOP_SCENE) {
         shopScene.update(delta);
+    }
+    if (tetrisScene.isActive()) {
+        tetrisScene.update(delta);
     }
     background.update(delta);
     heroine->update(delta);

@@ -19,6 +19,7 @@
 #include "game/scenes/dialogue_scene.hpp"
 #include "game/scenes/room_scene.hpp"
 #include "game/scenes/shop_scene.hpp"
+#include "game/scenes/tetris_scene.hpp"
 #include "game/ui/ui_frame.hpp"
 #include "game/ui/ui_scene_buttons.hpp"
 #include "game/ui/ui_settings.hpp"
@@ -38,9 +39,6 @@ class SaveDataManager;
 // host's keyboard activity into walking and idling, keeps the stamina and the money, draws
 // encounters and applies their results, and drives everything from the frame tick. Game
 // thread only.
-//
-// It holds only the parts that exist. The shop, the room's pictures and the mini-game join it
-// as they are built; until then nothing here stands in for them.
 class GameController {
 public:
     using StateObserver = std::function<void(GameState)>;
@@ -85,12 +83,16 @@ public:
     // The money and battery as the corner shows them.
     const UIStatus& status() const { return uiStatus; }
     const RoomScene& room() const { return roomScene; }
+    const TetrisScene& tetris() const { return tetrisScene; }
     const ShopScene& shop() const { return shopScene; }
 
     void setState(GameState newState);
     void enterRoom();
     // Refused while the battery shows 0 %; otherwise saves the stamina and returns to play.
     void exitRoom();
+    // The room's PC opens the mini-game over the room; the state stays "ROOM_SCENE".
+    void enterTetris();
+    void exitTetris();
     // Refused while the heroine is collapsing: her fall still ends in the room.
     void enterShop();
     void exitShop();
@@ -147,6 +149,7 @@ private:
     std::unique_ptr<BattleScene> battleScene;
     RoomScene roomScene;
     ShopScene shopScene;
+    TetrisScene tetrisScene;
     UISceneButtons uiSceneButtons;
     UIFrame uiFrame;
     UISoundButtons uiSoundButtons;

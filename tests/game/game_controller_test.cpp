@@ -277,9 +277,9 @@ struct AmbientLayers {
 
 TEST_F(GameControllerTest, TheAmbientLayersAreBuiltAroundTheHeroineInDrawOrder) {
     start();
-    // The layers, the dialogue box, the room, the shop's greeting box and the shop, then the scene
-    // buttons, close button, sound button, settings icon and status.
-    ASSERT_EQ(app->stage.children().size(), 14u);
+    // The layers, the dialogue box, the room, the shop's greeting box and the shop, the mini-game,
+    // then the scene buttons, close button, sound button, settings icon and status.
+    ASSERT_EQ(app->stage.children().size(), 15u);
     const AmbientLayers layers(app->stage);
     // Two street tiles, the idle picture and the backdrop.
     EXPECT_EQ(layers.street.children().size(), 4u);
@@ -526,6 +526,34 @@ TEST_F(GameControllerTest, SoundSwitchedOffInTheSettingsSilencesTheRainAndGreysT
     app->runtime.render();
     // Grey at 0.4 over the dark plate: far from the red outline of sound on.
     EXPECT_LT(app->runtime.renderer().pixel(218, 178) >> 16 & 0xFF, 100u);
+}
+
+TEST_F(GameControllerTest, ThePcOpensTheMiniGameOverTheChargingRoomUntilItsExitIsPressed) {
+    start(json{{"stamina", 50}});
+    controller->enterRoom();
+    controller->enterTetris();
+    ASSERT_TRUE(controller->tetris().isActive());
+    pressAt(*app, 120, 106);
+    ASSERT_EQ(controller->tetris().state(), TetrisScene::State::PLAYING);
+    // Typing, its keys included, leaves the state alone; the ticks run gravity and charging.
+    activity(true);
+    app->keys.keyDown("ArrowLeft");
+    run(1100);
+    EXPECT_EQ(state(), GameState::ROOM_SCENE);
+    const auto piece = controller->tetris().rules().currentPiece();
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(piece->x, 3);
+    EXPECT_EQ(piece->y, 1);
+    EXPECT_GT(controller->stamina(), 50);
+
+    pressAt(*app, 20, 17);
+    EXPECT_FALSE(controller->tetris().isActive());
+    EXPECT_EQ(state(), GameState::ROOM_SCENE);
+    // Neither keys nor ticks reach the closed game.
+    app->keys.keyDown("ArrowLeft");
+    run(2000);
+    EXPECT_EQ(controller->tetris().rules().currentPiece(), piece);
+    EXPECT_EQ(states, std::vector{GameState::ROOM_SCENE});
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ engine::Task<void> GameController::init(GameOptions options) {
     // A power cell adds to the live stamina, the one that charging raises.
     roomScene.setStaminaSource([this] { return staminaLevel; });
     roomScene.setOnStaminaChange([this](double value) { staminaLevel = value; });
+    roomScene.setOnTetrisStart([this] { enterTetris(); });
     soundManager.setOnVolumeChange([this](double) { roomScene.updateVolume(); });
     shopScene.setUIStatus(uiStatus);
 

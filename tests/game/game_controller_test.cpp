@@ -481,6 +481,17 @@ TEST_F(GameControllerTest, APowerCellInTheRoomReplacesTheLiveStaminaAndChargingG
     EXPECT_NEAR(controller->stamina(), 52, 1e-9);
 }
 
+TEST_F(GameControllerTest, PressingThePcStandingInTheRoomOpensTheMiniGameOverIt) {
+    start(json{{"stamina", 50}, {"purchasedItems", {"pc"}}});
+    pressAt(*app, 85, 178);
+    ASSERT_EQ(controller->room().shownItemIds(), std::vector<std::string_view>{"pc"});
+    EXPECT_FALSE(controller->tetris().isActive());
+    pressAt(*app, 30, 100);
+    EXPECT_TRUE(controller->tetris().isActive());
+    EXPECT_EQ(state(), GameState::ROOM_SCENE);
+    EXPECT_TRUE(controller->room().isActive());
+}
+
 TEST_F(GameControllerTest, TheRoomPlaysItsOwnRainAndRadioAtTheVolumeAndLeavingSilencesThem) {
     start(json{{"stamina", 50}, {"purchasedItems", {"radio"}}});
     pressAt(*app, 85, 178);

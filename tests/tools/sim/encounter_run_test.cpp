@@ -187,15 +187,24 @@ TEST_F(EncounterRunTest, EachKindBeatsTheHeroineAsOftenAsItsLoseChance) {
         fights[kind] += 1;
         losses[kind] += encounter.won ? 0 : 1;
     }
+    double allLosses = 0;
+    double allExpected = 0;
+    double allVariance = 0;
     for (std::size_t kind = 0; kind < KINDS.size(); ++kind) {
         const double p = KINDS[kind].loseChance;
         const double expected = fights[kind] * p;
+        const double variance = fights[kind] * p * (1 - p);
         // Four standard deviations and one more fight: generous for any seed, while a win
         // chance taken for the lose chance is off by dozens.
-        const double allowed = 4 * std::sqrt(fights[kind] * p * (1 - p)) + 1;
-        EXPECT_NEAR(losses[kind], expected, allowed)
+        EXPECT_NEAR(losses[kind], expected, 4 * std::sqrt(variance) + 1)
             << "kind " << kind + 1 << ": " << losses[kind] << " lost of " << fights[kind];
+        allLosses += losses[kind];
+        allExpected += expected;
+        allVariance += variance;
     }
+    // All kinds together tell a lose chance that is off by half of itself.
+    EXPECT_NEAR(allLosses, allExpected, 4 * std::sqrt(allVariance) + 1)
+        << allLosses << " fights lost";
 }
 
 TEST_F(EncounterRunTest, EveryChangeLiesInItsKindsRangeAndNeverTakesTheBalanceBelowZero) {

@@ -202,7 +202,7 @@ TEST_F(EncounterRunTest, EachKindBeatsTheHeroineAsOftenAsItsLoseChance) {
         allExpected += expected;
         allVariance += variance;
     }
-    // All kinds together tell a lose chance that is off by half of itself.
+    // All kinds together tell lose chances that are twice what they should be.
     EXPECT_NEAR(allLosses, allExpected, 4 * std::sqrt(allVariance) + 1)
         << allLosses << " fights lost";
 }

@@ -97,4 +97,17 @@ private:
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
+// The mini-game's state as logged ("START", "PLAYING", "GAME_OVER").
+constexpr std::string_view toString(TetrisScene::State state) {
+    switch (state) {
+        case TetrisScene::State::START:
+            return "START";
+        case TetrisScene::State::PLAYING:
+            return "PLAYING";
+        case TetrisScene::State::GAME_OVER:
+            return "GAME_OVER";
+    }
+    return "UNKNOWN";
+}
+
 }  // namespace game

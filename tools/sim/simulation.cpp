@@ -23,6 +23,25 @@ constexpr int MAX_PENDING_ROUNDS = 10000;
 // Slack for frame times summed in floating point.
 constexpr double TIME_EPSILON_MS = 1e-6;
 
+// The open mini-game: its state, score, level and falling piece; null while it is closed.
+nlohmann::json tetrisFields(const game::TetrisScene& tetris) {
+    if (!tetris.isActive()) {
+        return nullptr;
+    }
+    const auto& rules = tetris.rules();
+    nlohmann::json piece = nullptr;
+    if (const auto& falling = rules.currentPiece()) {
+        piece = {{"type", falling->type},
+                 {"rotation", falling->rotation},
+                 {"x", falling->x},
+                 {"y", falling->y}};
+    }
+    return {{"state", game::toString(tetris.state())},
+            {"score", rules.score()},
+            {"level", rules.level()},
+            {"piece", piece}};
+}
+
 }  // namespace
 
 Simulation::Simulation(const Options& options, std::ostream& out)
@@ -179,7 +198,8 @@ void Simulation::snapshot() {
     // Before play nothing shows a battery or a balance.
     nlohmann::json fields = {{"state", nullptr},         {"stamina", nullptr},
                              {"currency", nullptr},      {"battery", nullptr},
-                             {"shownCurrency", nullptr}, {"roomItems", nullptr}};
+                             {"shownCurrency", nullptr}, {"roomItems", nullptr},
+                             {"tetris", nullptr}};
     if (const game::GameController* controller = startup.controller()) {
         fields["state"] = game::toString(controller->state());
         fields["stamina"] = controller->stamina();
@@ -187,6 +207,7 @@ void Simulation::snapshot() {
         fields["battery"] = controller->status().battery();
         fields["shownCurrency"] = controller->status().shownCurrency();
         fields["roomItems"] = controller->room().shownItemIds();
+        fields["tetris"] = tetrisFields(controller->tetris());
     } else if (game::SaveDataManager* saved = startup.saveData()) {
         fields["stamina"] = saved->getData().stamina;
         fields["currency"] = saved->getData().currency;

@@ -209,6 +209,8 @@ engine::Task<void> RoomScene::loadPurchasedItems(std::weak_ptr<bool> living,
             host.log("The room leaves out " + std::string(item.name) + ": " + picture.error);
         }
     }
+    // A cell used up while the pictures loaded is left out.
+    std::erase_if(shown, [this](const ShownItem& item) { return !isShown(*item.item); });
     std::stable_sort(shown.begin(), shown.end(), [](const ShownItem& a, const ShownItem& b) {
         return a.item->roomDisplay.z < b.item->roomDisplay.z;
     });
@@ -225,25 +227,32 @@ void RoomScene::addItemPicture(const ShownItem& shown) {
     // The whole rectangle takes the press, its transparent pixels too.
     picture->setInteractive(true);
     picture->setCursor(engine::Cursor::Pointer);
-    picture->setOnPointerDown([this, item = shown.item, picture](const engine::PointerEvent&) {
-        useItem(*item, *picture);
-    });
-    itemPictures.emplace_back(shown.item, picture->lifetime());
+    picture->setOnPointerDown(
+        [this, item = shown.item](const engine::PointerEvent&) { useItem(*item); });
+    itemPictures.push_back({shown.item, picture, picture->lifetime()});
 }
 
 std::vector<std::string_view> RoomScene::shownItemIds() const {
     std::vector<std::string_view> ids;
-    for (const auto& [item, lifetime] : itemPictures) {
-        if (!lifetime.expired()) {
-            ids.push_back(item->id);
+    for (const ItemPicture& shown : itemPictures) {
+        if (!shown.lifetime.expired()) {
+            ids.push_back(shown.item->id);
         }
     }
     return ids;
 }
 
-void RoomScene::useItem(const CatalogueItem& item, engine::Picture& picture) {
+void RoomScene::removePowerCellPicture() {
+    for (const ItemPicture& shown : itemPictures) {
+        if (shown.item->id == POWER_CELL_ID && !shown.lifetime.expired()) {
+            shown.picture->destroy();
+        }
+    }
+}
+
+void RoomScene::useItem(const CatalogueItem& item) {
     if (item.id == "power_cell") {
-        launch(usePowerCell(alive, picture));
+        launch(usePowerCell(alive));
     } else if (item.id == "radio") {
         useRadio();
     } else if (item.id == "pc") {
@@ -252,7 +261,7 @@ void RoomScene::useItem(const CatalogueItem& item, engine::Picture& picture) {
     // The decorations only stand there.
 }
 
-engine::Task<void> RoomScene::usePowerCell(std::weak_ptr<bool> living, engine::Picture& picture) {
+engine::Task<void> RoomScene::usePowerCell(std::weak_ptr<bool> living) {
     // One use at a time, each saved and counted before the next press is looked at, so that
     // a cell is never used twice and the count never goes below zero.
     if (living.expired() || powerCellInUse ||
@@ -260,7 +269,6 @@ engine::Task<void> RoomScene::usePowerCell(std::weak_ptr<bool> living, engine::P
         co_return;
     }
     powerCellInUse = true;
-    const std::weak_ptr<const void> pictureLifetime = picture.lifetime();
     // At full stamina the cell is used up for nothing.
     const double stamina = std::min(MAX_STAMINA, staminaSource() + POWER_CELL_STAMINA);
     try {
@@ -289,9 +297,8 @@ engine::Task<void> RoomScene::usePowerCell(std::weak_ptr<bool> living, engine::P
         co_return;
     }
     soundManager->playFreshClip(COIN_SOUND_PATH);
-    // The picture may have gone with a refill of the layer meanwhile.
-    if (saveDataManager->getItemQuantity(POWER_CELL_ID) <= 0 && !pictureLifetime.expired()) {
-        picture.destroy();
+    if (saveDataManager->getItemQuantity(POWER_CELL_ID) <= 0) {
+        removePowerCellPicture();
     }
     powerCellInUse = false;
 }
@@ -303,11 +310,12 @@ void RoomScene::useTetris() {
 }
 
 void RoomScene::useRadio() {
-    if (!soundManager->isSoundEnabled()) {
-        return;
-    }
+    // Switching sound off does not reach a radio already on, so a press still switches it off.
     if (radioSource || radioStarting) {
         stopRadio();
+        return;
+    }
+    if (!soundManager->isSoundEnabled()) {
         return;
     }
     radioStarting = true;

@@ -129,8 +129,10 @@ private:
     engine::Task<void> loadPurchasedItems(std::weak_ptr<bool> living, std::uint64_t generation);
     bool isShown(const CatalogueItem& item) const;
     void addItemPicture(const ShownItem& shown);
-    void useItem(const CatalogueItem& item, engine::Picture& picture);
-    engine::Task<void> usePowerCell(std::weak_ptr<bool> living, engine::Picture& picture);
+    void useItem(const CatalogueItem& item);
+    engine::Task<void> usePowerCell(std::weak_ptr<bool> living);
+    // Takes the power cell's picture out of the room, if it stands there.
+    void removePowerCellPicture();
     void useRadio();
     void useTetris();
     void stopRadio();
@@ -159,8 +161,13 @@ private:
     engine::Picture* animation = nullptr;
     engine::Container* itemsContainer = nullptr;
     std::vector<engine::Rect> frames;
-    // Each item picture with the catalogue entry it shows, until the picture goes.
-    std::vector<std::pair<const CatalogueItem*, std::weak_ptr<const void>>> itemPictures;
+    // Each item picture with the catalogue entry it shows; a picture may have gone since.
+    struct ItemPicture {
+        const CatalogueItem* item;
+        engine::Picture* picture;
+        std::weak_ptr<const void> lifetime;
+    };
+    std::vector<ItemPicture> itemPictures;
     std::vector<RainDrop> drops;
 
     bool active = false;

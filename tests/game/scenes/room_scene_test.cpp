@@ -383,6 +383,19 @@ TEST_F(RoomSceneTest, PressesDuringAPendingSaveAreNotASecondUse) {
     EXPECT_TRUE(shownItems().empty());
 }
 
+TEST_F(RoomSceneTest, TheLastCellUsedWhileTheRoomIsRefilledLeavesNoPictureBehind) {
+    start({{"purchasedItems", {"doll"}}, {"itemQuantities", {{"power_cell", 1}}}});
+    enter();
+    // Pressed, then left and entered again before the use and the new pictures have run.
+    app->pointer.pointerDown(POWER_CELL);
+    room->exit();
+    room->enter([] {});
+    app->settle();
+    EXPECT_EQ(staminaChanges, std::vector{70.0});
+    EXPECT_EQ(saveData->getItemQuantity("power_cell"), 0);
+    EXPECT_EQ(room->shownItemIds(), std::vector<std::string_view>{"doll"});
+}
+
 TEST_F(RoomSceneTest, APictureTakesPressesOnItsWholeRectangleAndTheLaterOneWins) {
     start({{"purchasedItems", {"pc", "figure"}}});
     enter();
@@ -505,6 +518,26 @@ TEST_F(RoomSceneTest, WithSoundOffTheRoomIsSilentAndTheRadioDoesNothing) {
     enter();
     press(RADIO);
     EXPECT_FALSE(room->isRadioStarting());
+    EXPECT_TRUE(audio->sounding().empty());
+}
+
+TEST_F(RoomSceneTest, SoundSwitchedOffInTheRoomLeavesItsRainButAPressStillSwitchesTheRadioOff) {
+    start({{"purchasedItems", {"radio"}}});
+    enter();
+    press(RADIO);
+    endNoise();
+    ASSERT_TRUE(room->isRadioPlaying());
+    sounds->toggleSound();
+    // The room looks at the switch when it is entered and when the radio is pressed.
+    EXPECT_EQ(audio->sounding().size(), 2u);
+    press(RADIO);
+    EXPECT_FALSE(room->isRadioPlaying());
+    EXPECT_EQ(audio->sounding(), (Heard{{RAIN, "loop", 0.8}}));
+    // Off, it does not come on again while sound is off.
+    press(RADIO);
+    EXPECT_FALSE(room->isRadioStarting());
+    room->exit();
+    enter();
     EXPECT_TRUE(audio->sounding().empty());
 }
 

@@ -36,6 +36,33 @@ struct Renderer::Layer {
     }
 };
 
+namespace {
+
+bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b) {
+    return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 &&
+           a.y0 == b.y0;
+}
+
+}  // namespace
+
+// A blurred group's picture and what it was made from: the group's revision, its place on the
+// surface and whether only its part on the surface was blurred (a group at the top).
+struct Renderer::BlurredGroup {
+    Layer layer;
+    std::weak_ptr<const void> lifetime;
+    std::uint64_t revision = 0;
+    cairo_matrix_t matrix{};
+    bool top = false;
+    bool shows = false;
+    bool used = false;
+
+    bool madeFrom(const Node& node, const cairo_matrix_t& m, bool atTop) const {
+        // A live node at the same address is the same node.
+        return !lifetime.expired() && revision == node.revision() && top == atTop &&
+               sameMatrix(matrix, m);
+    }
+};
+
 Renderer::Renderer(SurfaceSize size)
     : size_(size),
       surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height)) {}
@@ -54,6 +81,14 @@ void Renderer::render(const Node& stage) {
     drawNode(cr, stage, 1.0);
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
+    dropUnusedGroups();
+}
+
+void Renderer::dropUnusedGroups() {
+    std::erase_if(blurred_, [](const auto& entry) { return !entry.second->used; });
+    for (auto& entry : blurred_) {
+        entry.second->used = false;
+    }
 }
 
 void Renderer::drawNode(cairo_t* cr, const Node& node, double parentAlpha) {
@@ -85,19 +120,46 @@ void Renderer::drawChildren(cairo_t* cr, const Node& node, double alpha) {
 }
 
 void Renderer::drawBlurred(cairo_t* cr, const Node& node, double alpha) {
-    const std::optional<Rect> bounds = node.contentBounds();
-    if (!bounds) {
-        return;
-    }
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
+    std::unique_ptr<BlurredGroup>& slot = blurred_[&node];
+    if (!slot) {
+        slot = std::make_unique<BlurredGroup>();
+    }
+    BlurredGroup& group = *slot;
+    group.used = true;
+    const bool top = depth_ == 0;
+    if (!group.madeFrom(node, m, top)) {
+        group.lifetime = node.lifetime();
+        group.revision = node.revision();
+        group.matrix = m;
+        group.top = top;
+        group.shows = blurGroup(group, node, m);
+    }
+    if (!group.shows) {
+        return;
+    }
+    // The group's own opacity is applied once, to the blurred picture; the picture's device
+    // offset places it.
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, group.layer.surface, 0, 0);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
+bool Renderer::blurGroup(BlurredGroup& group, const Node& node, const cairo_matrix_t& m) {
+    const std::optional<Rect> bounds = node.contentBounds();
+    if (!bounds) {
+        return false;
+    }
     const Rect onScreen = Transform{m.xx, m.yy, m.x0, m.y0}.apply(*bounds);
     const double left = std::max(0.0, onScreen.x);
     const double top = std::max(0.0, onScreen.y);
     const double right = std::min(double(size_.width), onScreen.right());
     const double bottom = std::min(double(size_.height), onScreen.bottom());
     if (right <= left || bottom <= top) {
-        return;
+        return false;
     }
     // The region: the visible bounds rounded outwards and grown by the blur's full reach.
     const BlurFilter filter = *node.blur();
@@ -107,12 +169,8 @@ void Renderer::drawBlurred(cairo_t* cr, const Node& node, double alpha) {
     const int w = int(std::ceil(right)) + margin - x;
     const int h = int(std::ceil(bottom)) + margin - y;
 
-    if (layers_.size() <= depth_) {
-        layers_.push_back(std::make_unique<Layer>());
-    }
-    Layer& layer = *layers_[depth_];
+    Layer& layer = group.layer;
     layer.prepare(w, h);
-    // The group's own opacity is applied once, to the blurred picture.
     cairo_surface_set_device_offset(layer.surface, -x, -y);
     cairo_t* off = cairo_create(layer.surface);
     cairo_set_matrix(off, &m);
@@ -123,7 +181,7 @@ void Renderer::drawBlurred(cairo_t* cr, const Node& node, double alpha) {
     cairo_surface_flush(layer.surface);
 
     const int stride = cairo_image_surface_get_stride(layer.surface);
-    if (depth_ == 0) {
+    if (group.top) {
         // Straight onto the surface: only the part of the region on it is ever seen.
         blur_.apply(layer.pixels.data(), w, h, stride, filter, Blur::Span{-x, size_.width - 1 - x},
                     Blur::Span{-y, size_.height - 1 - y});
@@ -131,12 +189,7 @@ void Renderer::drawBlurred(cairo_t* cr, const Node& node, double alpha) {
         blur_.apply(layer.pixels.data(), w, h, stride, filter);
     }
     cairo_surface_mark_dirty(layer.surface);
-
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, layer.surface, 0, 0);
-    cairo_paint_with_alpha(cr, alpha);
-    cairo_restore(cr);
+    return true;
 }
 
 const std::uint8_t* Renderer::pixels() const {

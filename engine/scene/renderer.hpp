@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/blur.hpp"
@@ -10,6 +11,7 @@
 
 struct _cairo;
 struct _cairo_surface;
+struct _cairo_matrix;
 
 namespace engine {
 
@@ -40,16 +42,22 @@ public:
 
 private:
     struct Layer;
+    struct BlurredGroup;
 
     void drawNode(_cairo* cr, const Node& node, double parentAlpha);
     void drawChildren(_cairo* cr, const Node& node, double alpha);
     void drawBlurred(_cairo* cr, const Node& node, double alpha);
+    // Renders and blurs the group into its own picture; false when nothing of it shows.
+    bool blurGroup(BlurredGroup& group, const Node& node, const _cairo_matrix& m);
+    // Frees the pictures of groups that were not drawn in the last frame.
+    void dropUnusedGroups();
 
     SurfaceSize size_;
     _cairo_surface* surface_;
     Blur blur_;
-    // Off-screen pictures for blurred groups, one per nesting depth, kept between frames.
-    std::vector<std::unique_ptr<Layer>> layers_;
+    // Each blurred group's picture, kept between frames and reused while the group's picture
+    // and place are unchanged (a frozen power line costs one blit then).
+    std::unordered_map<const Node*, std::unique_ptr<BlurredGroup>> blurred_;
     std::size_t depth_ = 0;
 };
 

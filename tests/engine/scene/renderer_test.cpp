@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 #include "engine/scene/image.hpp"
@@ -92,6 +94,75 @@ TEST(RendererTest, BlurInsideABlurredGroupIsDrawnToo) {
     EXPECT_GT(rgbAt(renderer, 125, 25).b, 100);
     EXPECT_GT(rgbAt(renderer, 125, 17).b, 0);  // spread beyond the square
     EXPECT_EQ(rgbAt(renderer, 125, 25).r, 0);
+}
+
+// A blurred group's picture is kept between frames; every change below must show in the next
+// frame exactly as a renderer drawing the scene for the first time shows it.
+TEST(RendererTest, AKeptBlurredPictureFollowsEveryChange) {
+    struct Scene {
+        Stage stage;
+        Container* parent = nullptr;
+        Container* group = nullptr;
+        Shape* square = nullptr;
+        Container* inner = nullptr;
+        Shape* innerSquare = nullptr;
+
+        Scene() {
+            parent = stage.emplaceChild<Container>();
+            parent->setPosition(10, 10);
+            group = parent->emplaceChild<Container>();
+            group->setBlur(BlurFilter{3, 2});
+            square = group->emplaceChild<Shape>();
+            square->rect(20, 20, 30, 10).fill(0xFF0000, 0.8);
+            inner = group->emplaceChild<Container>();
+            inner->setBlur(BlurFilter{2, 1});
+            inner->setPosition(80, 0);
+            innerSquare = inner->emplaceChild<Shape>();
+            innerSquare->rect(20, 20, 10, 10).fill(0x0000FF);
+        }
+    };
+    const std::vector<std::pair<const char*, std::function<void(Scene&)>>> changes{
+        {"nothing", [](Scene&) {}},
+        {"a child moved", [](Scene& s) { s.square->setPosition(3, 1); }},
+        {"a child redrawn", [](Scene& s) { s.square->clear().rect(25, 20, 9, 9).fill(0x00FF00); }},
+        {"a child added",
+         [](Scene& s) { s.group->emplaceChild<Shape>()->rect(0, 0, 5, 5).fill(0xFFFFFF); }},
+        {"a child hidden", [](Scene& s) { s.square->setVisible(false); }},
+        {"a child destroyed", [](Scene& s) { s.square->destroy(); }},
+        {"a nested group's child redrawn",
+         [](Scene& s) { s.innerSquare->clear().rect(20, 20, 4, 4).fill(0xFFFF00); }},
+        {"the blur changed",
+         [](Scene& s) {
+             s.group->setBlur(BlurFilter{6, 3});
+         }},
+        {"the blur removed", [](Scene& s) { s.group->setBlur(std::nullopt); }},
+        {"the group moved", [](Scene& s) { s.group->setPosition(0.5, 7); }},
+        {"the group faded", [](Scene& s) { s.group->setAlpha(0.4); }},
+        {"the parent moved", [](Scene& s) { s.parent->setPosition(-15, 40); }},
+        {"the parent scaled", [](Scene& s) { s.parent->setScale(2, 1.5); }},
+        {"the parent faded", [](Scene& s) { s.parent->setAlpha(0.5); }},
+        {"the group taken out and put back",
+         [](Scene& s) { s.stage.addChild(s.group->removeFromParent()); }},
+        {"the group destroyed", [](Scene& s) { s.group->destroy(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        Scene scene;
+        Renderer kept{testing::TEST_SURFACE};
+        kept.render(scene.stage);
+        change(scene);
+        kept.render(scene.stage);
+        kept.render(scene.stage);
+        Renderer fresh{testing::TEST_SURFACE};
+        fresh.render(scene.stage);
+        for (int y = 0; y < kept.height(); ++y) {
+            ASSERT_EQ(std::memcmp(kept.pixels() + std::ptrdiff_t(y) * kept.stride(),
+                                  fresh.pixels() + std::ptrdiff_t(y) * fresh.stride(),
+                                  std::size_t(kept.width()) * 4),
+                      0)
+                << "row " << y;
+        }
+    }
 }
 
 TEST(RendererTest, HiddenNodeHidesEverythingUnderIt) {

@@ -52,6 +52,15 @@ struct TetrisStage : testing::UITestServices {
         scene.setBoard(boardOf(std::vector<std::string>(18, "....1.....")));
         key(" ");
     }
+    // A game that scores 300, then ends, with the high-score write left pending.
+    void endAGameOf300OverABestOf100WhileTheStoreWaits() {
+        build(100);
+        host.hold("store", "set");
+        app.random.queue({drawFor(I)});
+        pressStart();
+        dropStraightInto({"111111111.", "111111111."});
+        topOut();
+    }
     std::vector<std::string> highScoreWrites() const {
         std::vector<std::string> found;
         for (const auto& write : store.writes) {
@@ -225,12 +234,7 @@ TEST_F(TetrisHighScoreTest, TheHighScoreIsKeptOnlyWhenBeatenAndShownOnlyAtGameOv
 }
 
 TEST_F(TetrisHighScoreTest, TheGameOverScreenWaitsForTheWrite) {
-    build(100);
-    host.hold("store", "set");
-    app.random.queue({drawFor(I)});
-    pressStart();
-    dropStraightInto({"111111111.", "111111111."});
-    topOut();
+    endAGameOf300OverABestOf100WhileTheStoreWaits();
     EXPECT_EQ(scene.state(), State::GAME_OVER);
     EXPECT_FALSE(scene.isGameOverScreenShown());
     EXPECT_EQ(scene.shownHighScore(), "100");
@@ -245,12 +249,7 @@ TEST_F(TetrisHighScoreTest, TheGameOverScreenWaitsForTheWrite) {
 }
 
 TEST_F(TetrisHighScoreTest, AFailedWriteIsLoggedAndTheGameCanBeRetried) {
-    build(100);
-    host.hold("store", "set");
-    app.random.queue({drawFor(I)});
-    pressStart();
-    dropStraightInto({"111111111.", "111111111."});
-    topOut();
+    endAGameOf300OverABestOf100WhileTheStoreWaits();
     host.refuse("store", "set", "disk full");
     app.settle();
     EXPECT_TRUE(scene.isGameOverScreenShown());

@@ -7,9 +7,9 @@ stages=("$2" "$3")
 source "$(dirname "$0")/e2e_lib.sh"
 # Each ten seconds of typing draws an encounter with a chance of 0.4. The window's frames fall
 # on wall-clock time and the rain draws per frame, so the seed gives this run's draws rather
-# than the moment of the first encounter: nine draws all miss about once in a hundred runs.
+# than the moment of the first encounter: seventeen draws all miss about once in 6000 runs.
 export KORVAN_SEED=${KORVAN_SEED:-5}
-TYPING_LIMIT=95
+TYPING_LIMIT=175
 FIGHT_LIMIT=25
 
 # The speech box: its white outline at x 8 and 232, y 134 and 184, over a dark inside.

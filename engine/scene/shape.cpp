@@ -240,6 +240,12 @@ std::optional<Rect> Shape::ownBounds() const {
 }
 
 bool Shape::hitsOwn(Point local) const {
+    // The kept bounds turn most points away without tracing the drawing.
+    const std::optional<Rect> bounds = ownBounds();
+    if (!bounds || local.x < bounds->x || local.x > bounds->right() || local.y < bounds->y ||
+        local.y > bounds->bottom()) {
+        return false;
+    }
     cairo_t* cr = scratch();
     for (const Figure& figure : figures_) {
         if (!figure.fill && !figure.strokePaint) {

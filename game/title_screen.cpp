@@ -37,10 +37,6 @@ engine::Container* control(engine::Container& parent, double x, double y) {
     return group;
 }
 
-engine::TextStyle pixelText(double size) {
-    return {.fontFamily = PIXEL_FONT_FAMILY, .fontSize = size, .fill = RED};
-}
-
 }  // namespace
 
 TitleScreen::TitleScreen(engine::App& gameApp, Host& gameHost, bool soundChecked)
@@ -88,7 +84,7 @@ void TitleScreen::destroy() {
 
 void TitleScreen::createCloseButton() {
     auto* button = control(*container, 220, 8);
-    button->emplaceChild<engine::Text>("X", pixelText(10));
+    button->emplaceChild<engine::Text>("X", pixelText(10, RED));
     button->setOnPointerDown([this](const engine::PointerEvent& event) {
         if (primaryOnly(event)) {
             // The host, not the title, hears of a failure: the title may be gone by then.
@@ -101,7 +97,7 @@ void TitleScreen::createCloseButton() {
 
 void TitleScreen::createTitle() {
     auto* title = container->emplaceChild<engine::Container>();
-    auto* text = title->emplaceChild<engine::Text>("KORVAN", pixelText(18));
+    auto* text = title->emplaceChild<engine::Text>("KORVAN", pixelText(18, RED));
     text->setPosition(12, 12);
     const double w = text->width() + 24;
     const double h = text->height() + 24;
@@ -157,7 +153,7 @@ void TitleScreen::createStartButton() {
         .lineTo(0 - 50, 28 - 14)
         .closePath()
         .stroke(2, RED, 1);
-    auto* text = button->emplaceChild<engine::Text>("START", pixelText(10));
+    auto* text = button->emplaceChild<engine::Text>("START", pixelText(10, RED));
     text->setAnchor(0.5, 0.5);
     // A quarter of the slant to the right, so the label sits in the frame's visual middle.
     text->setPosition(2.5, 0);

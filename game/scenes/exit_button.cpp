@@ -17,13 +17,7 @@ engine::Container& addExitButton(engine::Container& parent, double x, double y,
     button->setInteractive(true);
     button->setCursor(engine::Cursor::Pointer);
     button->emplaceChild<engine::Shape>()->roundRect(0, 0, 50, 18, 4).fill(0x000000, 0.6);
-    button
-        ->emplaceChild<engine::Text>(
-            "< EXIT",
-            engine::TextStyle{.fontFamily = std::string(PIXEL_FONT_FAMILY) + ", monospace",
-                              .fontSize = 8,
-                              .fill = 0xAAFF00})
-        ->setPosition(6, 5);
+    button->emplaceChild<engine::Text>("< EXIT", pixelText(8, 0xAAFF00))->setPosition(6, 5);
     button->setOnPointerDown([action = std::move(onPress)](const engine::PointerEvent&) {
         // A copy: the action may take down what holds this button.
         const auto run = action;

@@ -45,12 +45,6 @@ constexpr double LABEL_TOP = 6;
 constexpr std::uint32_t BUTTON_FILL = 0x330000;
 constexpr std::uint32_t BUTTON_RED = 0xFF0000;
 
-engine::TextStyle pixelText(double size, std::uint32_t color) {
-    return {.fontFamily = std::string(PIXEL_FONT_FAMILY) + ", monospace",
-            .fontSize = size,
-            .fill = color};
-}
-
 void drawButtonPlate(engine::Container& button, double width, double height) {
     drawOutlinedPlate(*button.emplaceChild<engine::Shape>(),
                       {0, 0, width, height, 4, BUTTON_FILL, 1, BUTTON_RED, 1});

@@ -34,12 +34,6 @@ constexpr std::uint32_t RED = 0xFF0000;
 constexpr std::uint32_t GRID_COLOR = 0x222222;
 constexpr std::uint32_t BORDER_COLOR = 0x444444;
 
-engine::TextStyle pixelText(double size, std::uint32_t color) {
-    return {.fontFamily = std::string(PIXEL_FONT_FAMILY) + ", monospace",
-            .fontSize = size,
-            .fill = color};
-}
-
 engine::Text& addText(engine::Container& parent, std::string text, double size, std::uint32_t color,
                       double x, double y) {
     auto* node = parent.emplaceChild<engine::Text>(std::move(text), pixelText(size, color));

@@ -30,10 +30,7 @@ SettingsOverlay::SettingsOverlay(engine::Stage& stage, const Values& initial, Ac
 
     auto* content = container->emplaceChild<engine::Container>();
     content->setPosition(CONTENT_X, CONTENT_Y);
-    content->emplaceChild<engine::Text>(
-        "SETTINGS", engine::TextStyle{.fontFamily = std::string(PIXEL_FONT_FAMILY) + ", monospace",
-                                      .fontSize = 10,
-                                      .fill = 0xFF0000});
+    content->emplaceChild<engine::Text>("SETTINGS", pixelText(10, 0xFF0000));
     soundRow = std::make_unique<SwitchRow>(*content, "SOUND", FIRST_ROW_Y, initial.soundEnabled,
                                            std::move(actions.onSoundChange));
     volumeRow = std::make_unique<SliderRow>(*content, "VOLUME", FIRST_ROW_Y + ROW_SPACING,

@@ -25,11 +25,7 @@ void TextButton::init(engine::Container& parent) {
     container->setInteractive(true);
     container->setCursor(engine::Cursor::Pointer);
     bg = container->emplaceChild<engine::Shape>();
-    auto* text = container->emplaceChild<engine::Text>(
-        config.label,
-        engine::TextStyle{.fontFamily = std::string(PIXEL_FONT_FAMILY) + ", monospace",
-                          .fontSize = 8,
-                          .fill = 0xFF0000});
+    auto* text = container->emplaceChild<engine::Text>(config.label, pixelText(8, 0xFF0000));
     text->setAnchor(0.5, 0.5);
     const double width = text->width() + 2 * MARGIN_X;
     const double height = text->height() + 2 * MARGIN_Y;

@@ -37,9 +37,7 @@ void UISoundButtons::init() {
     soundButton->setInteractive(true);
     soundButton->setCursor(engine::Cursor::Pointer);
     bg = soundButton->emplaceChild<engine::Shape>();
-    label = soundButton->emplaceChild<engine::Text>(
-        "S", engine::TextStyle{.fontFamily = std::string(PIXEL_FONT_FAMILY) + ", monospace",
-                               .fontSize = 9});
+    label = soundButton->emplaceChild<engine::Text>("S", pixelText(9));
     label->setAnchor(0.5, 0.5);
     label->setPosition(SIZE / 2, SIZE / 2);
     refresh();

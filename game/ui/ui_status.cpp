@@ -28,11 +28,6 @@ constexpr std::array<const char*, 4> CHARGING_FRAMES = {"|   ", "||  ", "||| ", 
 // frame deltas that are not exact binary fractions still end a count on the expected tick.
 constexpr double COUNT_TOLERANCE = 1e-9;
 
-engine::TextStyle lineStyle(std::uint32_t color) {
-    return {
-        .fontFamily = std::string(PIXEL_FONT_FAMILY) + ", monospace", .fontSize = 8, .fill = color};
-}
-
 }  // namespace
 
 UIStatus::UIStatus(engine::App& gameApp) : app(gameApp) {}
@@ -41,9 +36,9 @@ void UIStatus::init() {
     auto root = std::make_unique<engine::Container>();
     container = root.get();
     container->setPosition(8, 6);
-    currencyText = container->emplaceChild<engine::Text>(currencyLabel(0), lineStyle(RED));
+    currencyText = container->emplaceChild<engine::Text>(currencyLabel(0), pixelText(8, RED));
     batteryText = container->emplaceChild<engine::Text>(
-        batteryLabel(barsForLevel(batteryLevel), batteryLevel), lineStyle(GREEN));
+        batteryLabel(barsForLevel(batteryLevel), batteryLevel), pixelText(8, GREEN));
     batteryText->setPosition(0, 12);
     app.stage.addChild(std::move(root));
 }

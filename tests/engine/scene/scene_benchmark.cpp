@@ -1,6 +1,6 @@
-// Renders representative play frames headless (the street while walking, and the idle view
-// with its blurred lights) and reports the cost of a frame and of each blur alone (Google
-// Benchmark's time column, in microseconds).
+// Renders representative play frames headless (the street while walking, the street in "IDLE"
+// with frozen power lines, and the idle view with its blurred lights) and reports the cost of a
+// frame and of each blur alone (Google Benchmark's time column, in microseconds).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -79,6 +79,19 @@ public:
         for (std::size_t i = 0; i < LIGHTS.size(); ++i) {
             lights.push_back(bokeh->emplaceChild<Shape>());
         }
+        // Power lines: two groups of three blurred cables, frozen in place unless moved.
+        for (const double y : {40.0, 110.0}) {
+            auto* group = stage.emplaceChild<Container>();
+            for (int i = 0; i < 3; ++i) {
+                group->emplaceChild<Shape>()
+                    ->moveTo(-100, i * 11)
+                    .quadraticCurveTo(120, i * 11 + 45, 340, i * 11)
+                    .stroke(4, 0x000000, 0.6);
+            }
+            group->setPosition(-30, y);
+            group->setBlur(BlurFilter{3, 2});
+            powerLines.push_back(group);
+        }
         // Four lines of 8 px text: the status display and a wrapped dialogue line.
         stage
             .emplaceChild<Text>("[\xC2\xA5$] 12,345",
@@ -98,6 +111,21 @@ public:
             button->emplaceChild<Text>("[ROOM]", TextStyle{.fontFamily = PIXEL, .fill = 0xFF0000})
                 ->setPosition(-24, -4);
         }
+        // The controls on top: the gear's three bars, the close and sound buttons, the frame.
+        auto* controls = stage.emplaceChild<Container>();
+        for (int i = 0; i < 3; ++i) {
+            controls->emplaceChild<Shape>()->rect(6, 160 + i * 5, 12, 2).fill(0xFFFFFF);
+        }
+        for (const double x : {206.0, 222.0}) {
+            auto* button = controls->emplaceChild<Container>();
+            button->setPosition(x, 4);
+            button->emplaceChild<Shape>()
+                ->roundRect(0, 0, 12, 12, 2)
+                .fill(0x000000, 0.7)
+                .stroke(1, 0xFFFFFF);
+            button->emplaceChild<Text>("S", TextStyle{.fontFamily = PIXEL})->setPosition(2, 2);
+        }
+        controls->emplaceChild<Shape>()->rect(0.5, 0.5, 239, 191).stroke(1, 0x333333);
     }
 
     // What a tick changes: splash rings and lights are redrawn every frame.
@@ -116,18 +144,32 @@ public:
     }
 
     Stage stage;
+    std::vector<Container*> powerLines;
     Container* bokeh = nullptr;
     std::vector<Shape*> splashes;
     std::vector<Shape*> lights;
 };
 
+// What moves besides the rain: the power lines rise while typing and stand still in "IDLE".
+enum class PowerLines { Hidden, Rising, Frozen };
+
 // Renders the frame once per iteration, with or without its blurred bokeh layer.
-void renderFrames(benchmark::State& state, Backdrop backdrop, bool withBokeh) {
+void renderFrames(benchmark::State& state, Backdrop backdrop, bool withBokeh,
+                  PowerLines powerLines = PowerLines::Hidden) {
     Frame frame{backdrop};
     frame.bokeh->setVisible(withBokeh);
+    for (Container* group : frame.powerLines) {
+        group->setVisible(powerLines != PowerLines::Hidden);
+    }
     Renderer renderer{testing::TEST_SURFACE};
     int tick = 0;
     for (auto _ : state) {
+        if (powerLines == PowerLines::Rising) {
+            for (Container* group : frame.powerLines) {
+                // Rising by a fraction of a pixel, back at the bottom once off the top.
+                group->setY(group->y() < -40 ? 150 : group->y() - 0.3);
+            }
+        }
         frame.update(tick++);
         renderer.render(frame.stage);
         benchmark::DoNotOptimize(renderer.pixels());
@@ -143,6 +185,18 @@ void BM_FrameWithoutBokeh(benchmark::State& state) {
     renderFrames(state, Backdrop::Street, false);
 }
 BENCHMARK(BM_FrameWithoutBokeh)->Unit(benchmark::kMicrosecond);
+
+// "ACTIVE": the street with rising power lines.
+void BM_ActiveFrame(benchmark::State& state) {
+    renderFrames(state, Backdrop::Street, false, PowerLines::Rising);
+}
+BENCHMARK(BM_ActiveFrame)->Unit(benchmark::kMicrosecond);
+
+// "IDLE": the street with frozen power lines.
+void BM_IdleFrame(benchmark::State& state) {
+    renderFrames(state, Backdrop::Street, false, PowerLines::Frozen);
+}
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 
 // "IDLE_SCENE": the idle view under the heroine, the rain, four lights, the status and buttons.
 void BM_IdleSceneFrame(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/sim/script_run_test.hpp"
 #include "tools/sim/script_runner.hpp"
 #include "tools/sim/simulation.hpp"
 
@@ -18,53 +19,7 @@ using nlohmann::json;
 
 // Two runs over one save folder, as korvan-sim runs scripts: the first buys a power cell and the
 // radio in the shop, the second finds them in the room and uses them.
-class RoomRunTest : public ::testing::Test {
-protected:
-    RoomRunTest() {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("korvan-room-run-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir / "com.korvan.app");
-    }
-    ~RoomRunTest() override { std::filesystem::remove_all(dataDir); }
-
-    void save(const json& file) {
-        std::ofstream(dataDir / "com.korvan.app" / "save-data.json") << file.dump(2);
-    }
-    json saveFile() const {
-        std::ifstream in(dataDir / "com.korvan.app" / "save-data.json");
-        return json::parse(in);
-    }
-
-    // Runs the script to its end and closes the window; every logged event.
-    std::vector<json> run(const std::string& script) {
-        std::ostringstream out;
-        {
-            Simulation simulation({.seed = 5, .dataDir = dataDir}, out);
-            std::istringstream in(script);
-            ScriptRunner(simulation).run(in);
-            simulation.close();
-        }
-        std::vector<json> events;
-        std::istringstream lines(out.str());
-        for (std::string line; std::getline(lines, line);) {
-            events.push_back(json::parse(line));
-        }
-        return events;
-    }
-
-    static std::vector<json> only(const std::vector<json>& events, const std::string& kind) {
-        std::vector<json> matching;
-        for (const json& event : events) {
-            if (event["event"] == kind) {
-                matching.push_back(event);
-            }
-        }
-        return matching;
-    }
-
-    std::filesystem::path dataDir;
-};
+class RoomRunTest : public testing::ScriptRunTest {};
 
 TEST_F(RoomRunTest, BoughtThingsStandInTheRoomTheCellChargesAndTheRadioPlaysNoiseThenATrack) {
     save({{"currency", 2000}, {"stamina", 50}});

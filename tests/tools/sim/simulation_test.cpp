@@ -13,6 +13,7 @@
 
 #include "host/activity_monitor.hpp"
 #include "host/activity_provider.hpp"
+#include "tests/tools/sim/script_run_test.hpp"
 #include "tools/sim/script_runner.hpp"
 
 namespace sim {
@@ -25,42 +26,9 @@ constexpr const char* START = "press 120 157\n";
 constexpr const char* SOUND = "press 88 103\n";
 constexpr const char* CLOSE_BUTTON = "press 224 12\n";
 
-class SimulationTest : public ::testing::Test {
+class SimulationTest : public testing::ScriptRunTest {
 protected:
-    SimulationTest() {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("korvan-sim-test-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir);
-    }
-    ~SimulationTest() override { std::filesystem::remove_all(dataDir); }
-
-    // Runs a script to its end in a fresh process-like run and returns its events.
-    std::vector<json> run(const std::string& script) {
-        std::ostringstream out;
-        {
-            Simulation simulation({.seed = 7, .dataDir = dataDir}, out);
-            std::istringstream in(script);
-            ScriptRunner(simulation).run(in);
-            simulation.close();
-        }
-        std::vector<json> events;
-        std::istringstream lines(out.str());
-        for (std::string line; std::getline(lines, line);) {
-            events.push_back(json::parse(line));
-        }
-        return events;
-    }
-
-    static std::vector<json> only(const std::vector<json>& events, const std::string& kind) {
-        std::vector<json> matching;
-        for (const auto& event : events) {
-            if (event["event"] == kind) {
-                matching.push_back(event);
-            }
-        }
-        return matching;
-    }
+    SimulationTest() { seed = 7; }
 
     static std::vector<std::string> states(const std::vector<json>& events) {
         std::vector<std::string> names;
@@ -76,13 +44,6 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-
-    json saveFile() const {
-        std::ifstream in(dataDir / "com.korvan.app" / "save-data.json");
-        return in ? json::parse(in) : json();
-    }
-
-    std::filesystem::path dataDir;
 };
 
 // How long after the last key the monitor announces false: the provider holds the activity

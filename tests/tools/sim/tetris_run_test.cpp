@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/scenes/tetris_rules.hpp"
+#include "tests/tools/sim/script_run_test.hpp"
 #include "tools/sim/script_runner.hpp"
 #include "tools/sim/simulation.hpp"
 
@@ -18,39 +19,14 @@ namespace {
 using nlohmann::json;
 
 // The mini-game played through a script, over a save file that owns the PC.
-class TetrisRunTest : public ::testing::Test {
+class TetrisRunTest : public testing::ScriptRunTest {
 protected:
-    TetrisRunTest() {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("korvan-tetris-run-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir / "com.korvan.app");
-        std::ofstream(dataDir / "com.korvan.app" / "save-data.json")
-            << json({{"purchasedItems", {"pc"}}, {"stamina", 80}}).dump(2);
-    }
-    ~TetrisRunTest() override { std::filesystem::remove_all(dataDir); }
+    TetrisRunTest() { save({{"purchasedItems", {"pc"}}, {"stamina", 80}}); }
 
     // The snapshots the script asked for.
-    std::vector<json> snapshots(const std::string& script) {
-        std::ostringstream out;
-        {
-            Simulation simulation({.seed = 5, .dataDir = dataDir}, out);
-            std::istringstream in(script);
-            ScriptRunner(simulation).run(in);
-            simulation.close();
-        }
-        std::vector<json> found;
-        std::istringstream lines(out.str());
-        for (std::string line; std::getline(lines, line);) {
-            const json event = json::parse(line);
-            if (event["event"] == "snapshot") {
-                found.push_back(event);
-            }
-        }
-        return found;
+    std::vector<json> snapshots(const std::string& script) const {
+        return only(run(script), "snapshot");
     }
-
-    std::filesystem::path dataDir;
 };
 
 TEST_F(TetrisRunTest, ThePcOpensTheGameWhichTheKeysPlayUntilItsExitIsPressed) {

@@ -16,18 +16,13 @@ Rain::Rain(engine::App& gameApp) : app(gameApp) {}
 void Rain::init() {
     auto layer = std::make_unique<engine::Container>();
     container = layer.get();
-    dropList.reserve(DROP_COUNT);
-    for (int i = 0; i < DROP_COUNT; ++i) {
-        const double length = drawBetween(app.random, MIN_LENGTH, MAX_LENGTH);
-        const double speed = drawBetween(app.random, MIN_SPEED, MAX_SPEED);
-        const double x = drawBetween(app.random, 0, SCREEN_SIZE.width);
-        const double y = drawBetween(app.random, 0, SCREEN_SIZE.height);
-        // Drawn once at the origin; falling only moves the node.
-        auto* graphic = container->emplaceChild<engine::Shape>();
-        graphic->moveTo(0, 0).lineTo(0, length).stroke(1, DROP_COLOR, DROP_ALPHA);
-        graphic->setPosition(x, y);
-        dropList.push_back({x, y, length, speed, graphic});
-    }
+    streaks.emplace(*container, app.random, DROP_COUNT,
+                    DropLook{.minLength = MIN_LENGTH,
+                             .maxLength = MAX_LENGTH,
+                             .minSpeed = MIN_SPEED,
+                             .maxSpeed = MAX_SPEED,
+                             .color = DROP_COLOR,
+                             .alpha = DROP_ALPHA});
     app.stage.addChild(std::move(layer));
 }
 
@@ -44,20 +39,8 @@ void Rain::update(double delta) {
         const double y = drawBetween(app.random, SPLASH_TOP, SPLASH_TOP + SPLASH_BAND_HEIGHT);
         splashList.push_back({x, y, 0, container->emplaceChild<engine::Shape>()});
     }
-    for (Drop& drop : dropList) {
-        fall(drop, seconds);
-    }
+    streaks->fall(seconds);
     ageSplashes(seconds);
-}
-
-void Rain::fall(Drop& drop, double seconds) {
-    drop.y += drop.speed * seconds;
-    // Restarts just above the screen; the overshoot is not carried over.
-    if (drop.y > SCREEN_SIZE.height) {
-        drop.y = -drop.length;
-        drop.x = drawBetween(app.random, 0, SCREEN_SIZE.width);
-    }
-    drop.graphic->setPosition(drop.x, drop.y);
 }
 
 void Rain::ageSplashes(double seconds) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "game/game_state.hpp"
+#include "game/layers/falling_drops.hpp"
 
 namespace engine {
 struct App;
@@ -34,14 +36,7 @@ public:
     static constexpr std::uint32_t SPLASH_COLOR = 0xFFFFFF;
     static constexpr double SPLASH_ALPHA = 0.4;
 
-    struct Drop {
-        double x;
-        // The streak's top end.
-        double y;
-        double length;
-        double speed;
-        engine::Shape* graphic;
-    };
+    using Drop = FallingDrops::Drop;
     struct Splash {
         double x;
         double y;
@@ -60,18 +55,17 @@ public:
     void update(double delta);
 
     const engine::Container& layer() const { return *container; }
-    const std::vector<Drop>& drops() const { return dropList; }
+    const std::vector<Drop>& drops() const { return streaks->drops(); }
     // Oldest first.
     const std::vector<Splash>& splashes() const { return splashList; }
     bool splashEnabled() const { return splashesOn; }
 
 private:
-    void fall(Drop& drop, double seconds);
     void ageSplashes(double seconds);
 
     engine::App& app;
     engine::Container* container = nullptr;
-    std::vector<Drop> dropList;
+    std::optional<FallingDrops> streaks;
     std::vector<Splash> splashList;
     bool splashesOn = true;
 };

@@ -56,10 +56,13 @@ engine::Task<void> RoomScene::init() {
         container->emplaceChild<engine::Picture>(required(background, BACKGROUND_PATH));
     // The file is a pixel taller than the room.
     backgroundPicture->setSize(SCREEN_SIZE.width, SCREEN_SIZE.height);
-    rainLayer = container->emplaceChild<engine::Container>();
-    for (int i = 0; i < RAIN_DROP_COUNT; ++i) {
-        createRainDrop();
-    }
+    drops.emplace(*container->emplaceChild<engine::Container>(), app.random, RAIN_DROP_COUNT,
+                  DropLook{.minLength = MIN_DROP_LENGTH,
+                           .maxLength = MAX_DROP_LENGTH,
+                           .minSpeed = MIN_DROP_SPEED,
+                           .maxSpeed = MAX_DROP_SPEED,
+                           .color = DROP_COLOR,
+                           .alpha = DROP_ALPHA});
 
     auto loadingStrip = app.assets.loadImage(STRIP_PATH);
     const engine::Image::Decoded strip = co_await std::move(loadingStrip);
@@ -85,18 +88,6 @@ engine::Task<void> RoomScene::init() {
     auto loadingRain = app.audio.load(RAIN_SOUND_PATH);
     rainBuffer = co_await std::move(loadingRain);
     app.stage.addChild(std::move(root));
-}
-
-void RoomScene::createRainDrop() {
-    const double length = drawBetween(app.random, MIN_DROP_LENGTH, MAX_DROP_LENGTH);
-    const double speed = drawBetween(app.random, MIN_DROP_SPEED, MAX_DROP_SPEED);
-    const double x = drawBetween(app.random, 0, SCREEN_SIZE.width);
-    const double y = drawBetween(app.random, 0, SCREEN_SIZE.height);
-    // Drawn once at the origin; falling only moves the node.
-    auto* line = rainLayer->emplaceChild<engine::Shape>();
-    line->moveTo(0, 0).lineTo(0, length).stroke(1, DROP_COLOR, DROP_ALPHA);
-    line->setPosition(x, y);
-    drops.push_back({x, y, length, speed, line});
 }
 
 void RoomScene::enter(ExitCallback exitCallback) {
@@ -126,25 +117,13 @@ void RoomScene::update(double delta) {
     }
     const double seconds = delta / 60;
     const double ms = delta * 1000 / 60;
-    for (RainDrop& drop : drops) {
-        fall(drop, seconds);
-    }
+    drops->fall(seconds);
     frameTimer += ms;
     // At most one frame a tick; the rest of the time is carried over.
     if (frameTimer >= FRAME_DURATION_MS) {
         frameTimer -= FRAME_DURATION_MS;
         showFrame((frameIndex + 1) % static_cast<int>(frames.size()));
     }
-}
-
-void RoomScene::fall(RainDrop& drop, double seconds) {
-    drop.y += drop.speed * seconds;
-    // Starts again just above the top, keeping its length and speed.
-    if (drop.y > SCREEN_SIZE.height) {
-        drop.y = -drop.length;
-        drop.x = drawBetween(app.random, 0, SCREEN_SIZE.width);
-    }
-    drop.line->setPosition(drop.x, drop.y);
 }
 
 void RoomScene::showFrame(int index) {

@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/audio/audio_engine.hpp"
 #include "engine/scene/rect.hpp"
 #include "game/item_catalogue.hpp"
+#include "game/layers/falling_drops.hpp"
 
 namespace engine {
 struct App;
@@ -63,15 +65,6 @@ public:
     static constexpr double POWER_CELL_STAMINA = 20;
     static constexpr double MAX_STAMINA = 100;
 
-    struct RainDrop {
-        double x;
-        // The drop's top end.
-        double y;
-        double length;
-        double speed;
-        engine::Shape* line;
-    };
-
     RoomScene(engine::App& app, Host& host);
     ~RoomScene();
     RoomScene(const RoomScene&) = delete;
@@ -112,7 +105,7 @@ public:
     std::vector<std::string_view> shownItemIds() const;
     const engine::Picture& roomPicture() const { return *animation; }
     int currentFrame() const { return frameIndex; }
-    const std::vector<RainDrop>& rainDrops() const { return drops; }
+    const std::vector<FallingDrops::Drop>& rainDrops() const { return drops->drops(); }
 
 private:
     struct ShownItem {
@@ -120,8 +113,6 @@ private:
         std::shared_ptr<const engine::Image> image;
     };
 
-    void createRainDrop();
-    void fall(RainDrop& drop, double seconds);
     void showFrame(int index);
     void startSound();
     void stopSound();
@@ -157,7 +148,6 @@ private:
     TetrisStart onTetrisStart;
 
     engine::Container* container = nullptr;
-    engine::Container* rainLayer = nullptr;
     engine::Picture* animation = nullptr;
     engine::Container* itemsContainer = nullptr;
     std::vector<engine::Rect> frames;
@@ -168,7 +158,7 @@ private:
         std::weak_ptr<const void> lifetime;
     };
     std::vector<ItemPicture> itemPictures;
-    std::vector<RainDrop> drops;
+    std::optional<FallingDrops> drops;
 
     bool active = false;
     ExitCallback onExit;

@@ -625,7 +625,7 @@ TEST_F(RoomSceneTest, RainDropsKeepTheirLengthAndSpeedAndComeBackAboveTheTop) {
         } else {
             EXPECT_DOUBLE_EQ(after[i].y, fallen);
         }
-        EXPECT_EQ(after[i].line, before[i].line);
+        EXPECT_EQ(after[i].graphic, before[i].graphic);
     }
 }
 

@@ -66,11 +66,7 @@ protected:
         host = std::make_unique<FakeHost>(app->game.executor());
         store.install(*host, saved);
         saveData = std::make_unique<SaveDataManager>(*host);
-        const auto loaded = testing::TaskOutcome::launch(
-            app->game.executor(),
-            [](SaveDataManager& s) -> engine::Task<void> { co_await s.init(); }(*saveData));
-        app->settle();
-        ASSERT_TRUE(loaded->done && !loaded->failed());
+        ASSERT_TRUE(app->loadSaveData(*saveData));
         controller = std::make_unique<GameController>(app->app, *host, *saveData);
         controller->setOnStateChange([this](GameState state) { states.push_back(state); });
         const auto ready =

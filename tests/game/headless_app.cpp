@@ -3,7 +3,9 @@
 #include <cmath>
 #include <memory>
 
+#include "game/save_data_manager.hpp"
 #include "game/screen_size.hpp"
+#include "tests/game/task_outcome.hpp"
 
 namespace game::testing {
 
@@ -24,6 +26,14 @@ HeadlessApp::HeadlessApp(const engine::AssetTable& table)
 
 void HeadlessApp::settle() {
     runtime.runPending();
+}
+
+bool HeadlessApp::loadSaveData(SaveDataManager& saveData) {
+    const auto loaded = TaskOutcome::launch(
+        game.executor(),
+        [](SaveDataManager& data) -> engine::Task<void> { co_await data.init(); }(saveData));
+    settle();
+    return loaded->done && !loaded->failed();
 }
 
 void HeadlessApp::tick(double ms) {

@@ -10,6 +10,10 @@ namespace engine {
 class AssetTable;
 }
 
+namespace game {
+class SaveDataManager;
+}
+
 namespace game::testing {
 
 // The game's runtime on virtual time with scripted draws and recorded sound, without a window:
@@ -24,6 +28,8 @@ struct HeadlessApp {
     void tick(double ms);
     // `ms` of virtual time in frames of `frameMs`.
     void run(double ms, double frameMs = 1000.0 / 60);
+    // Loads the save data as start-up does and lets the load run; true when it succeeded.
+    bool loadSaveData(SaveDataManager& saveData);
 
     engine::VirtualClock clock;
     ScriptedRandom random;

@@ -205,12 +205,9 @@ protected:
         room->setStaminaSource([this] { return liveStamina; });
         room->setOnStaminaChange([this](double value) { staminaChanges.push_back(value); });
         room->setOnTetrisStart([this] { ++tetrisStarts; });
-        const auto loaded = testing::TaskOutcome::launch(
-            app->game.executor(),
-            [](SaveDataManager& s) -> engine::Task<void> { co_await s.init(); }(*saveData));
+        ASSERT_TRUE(app->loadSaveData(*saveData));
         const auto ready = testing::TaskOutcome::launch(app->game.executor(), room->init());
         app->settle();
-        ASSERT_TRUE(loaded->done && !loaded->failed());
         ASSERT_TRUE(ready->done && !ready->failed());
     }
 

@@ -89,11 +89,7 @@ protected:
         host = std::make_unique<FakeHost>(app->game.executor());
         store.install(*host, saved);
         saveData = std::make_unique<SaveDataManager>(*host);
-        const auto loaded = testing::TaskOutcome::launch(
-            app->game.executor(),
-            [](SaveDataManager& data) -> engine::Task<void> { co_await data.init(); }(*saveData));
-        app->settle();
-        ASSERT_TRUE(loaded->done && !loaded->failed());
+        ASSERT_TRUE(app->loadSaveData(*saveData));
         loadedFile = store.values;
         sounds = std::make_unique<SoundManager>(app->audio);
         if (!soundOn) {

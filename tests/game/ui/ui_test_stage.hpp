@@ -76,11 +76,7 @@ struct UITestServices : UITestStage {
             return sounds.isSoundEnabled() ? " (sound on)" : " (sound off)";
         };
         store.install(host, saved);
-        const auto loaded = TaskOutcome::launch(
-            app.game.executor(),
-            [](SaveDataManager& data) -> engine::Task<void> { co_await data.init(); }(saveData));
-        app.settle();
-        ASSERT_TRUE(loaded->done && !loaded->failed());
+        ASSERT_TRUE(app.loadSaveData(saveData));
         store.writes.clear();
     }
 

@@ -11,6 +11,7 @@
 #include "engine/random/random_source.hpp"
 #include "game/enemy_kind.hpp"
 #include "game/host.hpp"
+#include "game/launch_logged.hpp"
 #include "game/save_data_manager.hpp"
 
 namespace game {
@@ -408,15 +409,7 @@ engine::Task<void> GameController::saveOrLog(engine::Task<void> write, std::stri
 }
 
 void GameController::launch(engine::Task<void> task) {
-    engine::spawn(host.executor(), std::move(task), [this](const std::exception_ptr& failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& error) {
-            host.log(std::string("Game step failed: ") + error.what());
-        } catch (...) {
-            host.log("Game step failed");
-        }
-    });
+    launchLogged(host, std::move(task), "Game step failed");
 }
 
 }  // namespace game

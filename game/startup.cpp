@@ -10,25 +10,12 @@
 #include "engine/scene/pointer_router.hpp"
 #include "game/game_controller.hpp"
 #include "game/host.hpp"
+#include "game/launch_logged.hpp"
 #include "game/pixel_font.hpp"
 #include "game/save_data_manager.hpp"
 #include "game/update_routine.hpp"
 
 namespace game {
-
-namespace {
-
-std::string describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
-}  // namespace
 
 Startup::Startup(engine::App& gameApp, Host& gameHost) : app(gameApp), host(gameHost) {}
 
@@ -99,7 +86,7 @@ engine::Task<void> Startup::start(GameOptions options) {
 }
 
 void Startup::fail(const std::string& what, const std::exception_ptr& error) {
-    host.log(what + ": " + describe(error));
+    host.log(what + ": " + describeFailure(error));
 }
 
 }  // namespace game

@@ -5,20 +5,11 @@
 #include <utility>
 
 #include "game/host.hpp"
+#include "game/launch_logged.hpp"
 
 namespace game {
 
 namespace {
-
-std::string reasonOf(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
 
 // Asks the user about `update` and, on "Update", installs it and restarts; a failure of either
 // is shown. The dialogs' own failures are ignored: there is no one else to tell.
@@ -48,7 +39,8 @@ engine::Task<void> offerUpdate(Host& host, UpdateOffer update) {
         co_return;
     }
     try {
-        auto telling = host.message("Update failed: " + reasonOf(failure), "Update Error", "error");
+        auto telling =
+            host.message("Update failed: " + describeFailure(failure), "Update Error", "error");
         co_await std::move(telling);
     } catch (const std::exception&) {
     }

@@ -14,6 +14,7 @@
 #include "engine/scene/shape.hpp"
 #include "engine/scene/stage.hpp"
 #include "game/host.hpp"
+#include "game/launch_logged.hpp"
 #include "game/layers/sound_manager.hpp"
 #include "game/random_draws.hpp"
 #include "game/save_data_manager.hpp"
@@ -379,17 +380,7 @@ void RoomScene::stopRadio() {
 }
 
 void RoomScene::launch(engine::Task<void> task) {
-    // The host, not the room: it outlives every step.
-    engine::spawn(host.executor(), std::move(task),
-                  [&gameHost = host](const std::exception_ptr& failure) {
-                      try {
-                          std::rethrow_exception(failure);
-                      } catch (const std::exception& error) {
-                          gameHost.log(std::string("A room step failed: ") + error.what());
-                      } catch (...) {
-                          gameHost.log("A room step failed");
-                      }
-                  });
+    launchLogged(host, std::move(task), "A room step failed");
 }
 
 }  // namespace game

@@ -220,6 +220,7 @@ dialogue_and_battle() {
         wait_for_encounter
         [[ $met == *" $kind "* ]] || met+="$kind "
         count=$((count + 1))
+        echo "encounter $count: enemy $kind, $((SECONDS - started)) s into play" >&2
         sample "$ENCOUNTER_SAMPLE_SECONDS"
         keep_last_samples
         wait_until shows_street "the street did not come back after an encounter" 30

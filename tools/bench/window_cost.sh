@@ -44,8 +44,8 @@ source "$top/tests/e2e/e2e_lib.sh"
 export KORVAN_LOG=debug
 # Sound is mixed and written out as on a machine with a sound card.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
-# Each typed ten seconds draw an encounter with a chance of 0.4: two hundred seconds without
-# one is a one in sixty thousand chance.
+# Each typed ten seconds draw an encounter with a chance of 0.4: twenty draws in a row all miss
+# once in twenty-seven thousand runs.
 ENCOUNTER_WAIT_LIMIT=200
 # The dialogue and the fight together last about 16 s.
 ENCOUNTER_SAMPLE_SECONDS=$((seconds < 10 ? seconds : 10))

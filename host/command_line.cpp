@@ -17,6 +17,12 @@ command_line_choice read_command_line(const std::vector<std::string>& arguments)
     if (first == "--version" || first == "--help" || first == "-h") {
         return {.what = action::refuse, .error = "korvan: " + first + " takes no other argument"};
     }
+    if (first == "--autostart") {
+        if (arguments.size() == 2 && (arguments[1] == "on" || arguments[1] == "off")) {
+            return {.what = action::set_autostart, .autostart = arguments[1] == "on"};
+        }
+        return {.what = action::refuse, .error = "korvan: --autostart takes 'on' or 'off'"};
+    }
     return {.what = action::refuse, .error = "korvan: unknown option '" + first + "'"};
 }
 
@@ -25,18 +31,21 @@ std::string version_line(std::string_view version) {
 }
 
 std::string help_text() {
-    return "usage: korvan [--version | --help]\n"
+    return "usage: korvan [--version | --help | --autostart on|off]\n"
            "\n"
            "Options:\n"
            "  --version        print the version and exit\n"
            "  -h, --help       print this help and exit\n"
+           "  --autostart on|off\n"
+           "                   start Korvan with your desktop session, or no longer, and exit\n"
            "\n"
            "Environment:\n"
            "  KORVAN_SCALE     enlarge the window by a whole factor from 1 to 8\n"
            "  KORVAN_LOG       'debug' logs activity announcements and host calls\n"
            "  KORVAN_SEED      a decimal seed for the game's draws, to replay a run in tests\n"
            "  SDL_VIDEODRIVER  the video driver to use; needed to run without a display\n"
-           "  XDG_DATA_HOME    where the save file is kept (com.korvan.app/save-data.json)\n";
+           "  XDG_DATA_HOME    where the save file is kept (com.korvan.app/save-data.json)\n"
+           "  XDG_CONFIG_HOME  where --autostart writes autostart/com.korvan.app.desktop\n";
 }
 
 }  // namespace host

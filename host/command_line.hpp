@@ -8,13 +8,15 @@ namespace host {
 
 // What the command line asks the program to do before anything else starts.
 struct command_line_choice {
-    enum class action { run, print_version, print_help, refuse };
+    enum class action { run, print_version, print_help, set_autostart, refuse };
     action what = action::run;
-    std::string error{};  // the one-line reason when `what` is refuse
+    std::string error{};     // the one-line reason when `what` is refuse
+    bool autostart = false;  // whether set_autostart turns it on
 };
 
-// Reads the arguments after the program name: --version, --help (also -h), or none. A restart
-// hands the same arguments on, so whatever starts the game also starts it again.
+// Reads the arguments after the program name: --version, --help (also -h), --autostart on|off,
+// or none. A restart hands the same arguments on, so whatever starts the game also starts it
+// again.
 command_line_choice read_command_line(const std::vector<std::string>& arguments);
 
 // "korvan 0.1.13"

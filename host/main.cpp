@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "game/screen_size.hpp"
 #include "game/startup.hpp"
 #include "host/application.hpp"
+#include "host/autostart_entry.hpp"
 #include "host/command_line.hpp"
 #include "host/main_loop.hpp"
 #include "host/make_audio_engine.hpp"
@@ -31,8 +33,23 @@
 
 namespace {
 
-// Answers --version, --help and unknown options with the exit status, before any window, lock or
-// file is touched; nothing when the game is to run.
+// Writes or removes the user's autostart entry for this executable and says what it did.
+int switch_autostart(bool on) {
+    try {
+        const std::filesystem::path entry = host::autostart_entry_path();
+        const host::autostart_change change =
+            host::set_autostart(on, entry, host::running_executable());
+        std::printf("%s\n", host::describe_autostart_change(change, entry).c_str());
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "korvan: cannot turn autostart %s: %s\n", on ? "on" : "off",
+                     error.what());
+        return 1;
+    }
+}
+
+// Answers --version, --help, --autostart and unknown options with the exit status, before any
+// window, lock or save file is touched; nothing when the game is to run.
 std::optional<int> answer_command_line(const std::vector<std::string>& arguments) {
     const host::command_line_choice choice = host::read_command_line(arguments);
     switch (choice.what) {
@@ -43,6 +60,8 @@ std::optional<int> answer_command_line(const std::vector<std::string>& arguments
         case host::command_line_choice::action::print_help:
             std::fputs(host::help_text().c_str(), stdout);
             return 0;
+        case host::command_line_choice::action::set_autostart:
+            return switch_autostart(choice.autostart);
         case host::command_line_choice::action::refuse:
             std::fprintf(stderr, "%s\nTry 'korvan --help' for the options.\n",
                          choice.error.c_str());

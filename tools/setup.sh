@@ -14,6 +14,7 @@ packages=(
     libhowardhinnant-date-dev libmp3lame-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb openbox xdotool x11-utils wmctrl imagemagick valgrind libxml2-utils
+    desktop-file-utils
 )
 # npm ships with the machine's Node.js on some images; only ask Debian for it when absent.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

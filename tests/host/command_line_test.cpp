@@ -14,6 +14,7 @@ struct CommandLineCase {
     std::vector<std::string> arguments;
     action expected;
     std::string error;
+    bool autostart = false;
 };
 
 class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
@@ -23,6 +24,7 @@ TEST_P(CommandLineTest, ChoosesWhatTheArgumentsAskFor) {
     const command_line_choice choice = read_command_line(test_case.arguments);
     EXPECT_EQ(choice.what, test_case.expected);
     EXPECT_EQ(choice.error, test_case.error);
+    EXPECT_EQ(choice.autostart, test_case.autostart);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,7 +47,21 @@ INSTANTIATE_TEST_SUITE_P(
             {"--version", "x"}, action::refuse, "korvan: --version takes no other argument"},
         CommandLineCase{
             {"--help", "--version"}, action::refuse, "korvan: --help takes no other argument"},
-        CommandLineCase{{"x", "--version"}, action::refuse, "korvan: unknown option 'x'"}));
+        CommandLineCase{{"x", "--version"}, action::refuse, "korvan: unknown option 'x'"},
+        CommandLineCase{{"--autostart", "on"}, action::set_autostart, "", true},
+        CommandLineCase{{"--autostart", "off"}, action::set_autostart, "", false},
+        // Exactly one of the two words, nothing after it.
+        CommandLineCase{{"--autostart"}, action::refuse, "korvan: --autostart takes 'on' or 'off'"},
+        CommandLineCase{
+            {"--autostart", "ON"}, action::refuse, "korvan: --autostart takes 'on' or 'off'"},
+        CommandLineCase{
+            {"--autostart", "yes"}, action::refuse, "korvan: --autostart takes 'on' or 'off'"},
+        CommandLineCase{{"--autostart", "on", "off"},
+                        action::refuse,
+                        "korvan: --autostart takes 'on' or 'off'"},
+        CommandLineCase{
+            {"--autostart=on"}, action::refuse, "korvan: unknown option '--autostart=on'"},
+        CommandLineCase{{"on", "--autostart"}, action::refuse, "korvan: unknown option 'on'"}));
 
 TEST(CommandLineText, VersionLineNamesTheProgram) {
     EXPECT_EQ(version_line("0.1.13"), "korvan 0.1.13");
@@ -53,8 +69,9 @@ TEST(CommandLineText, VersionLineNamesTheProgram) {
 
 TEST(CommandLineText, HelpNamesEveryOptionAndEnvironmentVariable) {
     const std::string help = help_text();
-    for (const char* name : {"--version", "--help", "KORVAN_SCALE", "KORVAN_LOG", "KORVAN_SEED",
-                             "SDL_VIDEODRIVER", "XDG_DATA_HOME"}) {
+    for (const char* name :
+         {"--version", "--help", "--autostart", "KORVAN_SCALE", "KORVAN_LOG", "KORVAN_SEED",
+          "SDL_VIDEODRIVER", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
     }
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Lays out Korvan.app from an already built game: Contents/Info.plist naming the executable,
-# Contents/MacOS/korvan. The version comes from the binary's own --version.
+# Contents/MacOS/korvan, and the desktop icons the build drew in Contents/Resources/icons/hicolor.
+# The version comes from the binary's own --version.
 # Usage: tools/make_bundle.sh BUILD_DIR OUT_DIR
 set -euo pipefail
 
@@ -8,14 +9,17 @@ if [ $# -ne 2 ]; then
     echo "usage: $0 BUILD_DIR OUT_DIR" >&2
     exit 2
 fi
+top=$(cd "$(dirname "$0")/.." && pwd)
 binary=$1/korvan
+icons=$1/icons/hicolor
 out=$2
 
 [ -x "$binary" ] || { echo "$0: no built game at $binary" >&2; exit 1; }
+[ -d "$icons" ] || { echo "$0: no desktop icons at $icons (target desktop_icons)" >&2; exit 1; }
 version_line=$(env -u DISPLAY -u WAYLAND_DISPLAY "$binary" --version) ||
     { echo "$0: $binary --version failed" >&2; exit 1; }
 version=${version_line#korvan }
-# Only version characters, so the text needs no escaping in the property list.
+# Only version characters, so the text needs no escaping in the property list or for sed.
 if [ "$version_line" = "$version" ] || ! [[ $version =~ ^[0-9A-Za-z.+-]+$ ]]; then
     echo "$0: unexpected version line from $binary: $version_line" >&2
     exit 1
@@ -28,30 +32,9 @@ trap 'rm -rf "$staging"' EXIT
 mkdir -p "$staging/Contents/MacOS"
 cp "$binary" "$staging/Contents/MacOS/korvan"
 chmod 755 "$staging/Contents/MacOS/korvan"
-cat >"$staging/Contents/Info.plist" <<EOF
-<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0">
-<dict>
-	<key>CFBundleDevelopmentRegion</key>
-	<string>en</string>
-	<key>CFBundleExecutable</key>
-	<string>korvan</string>
-	<key>CFBundleIdentifier</key>
-	<string>com.korvan.app</string>
-	<key>CFBundleInfoDictionaryVersion</key>
-	<string>6.0</string>
-	<key>CFBundleName</key>
-	<string>Korvan</string>
-	<key>CFBundlePackageType</key>
-	<string>APPL</string>
-	<key>CFBundleShortVersionString</key>
-	<string>$version</string>
-	<key>CFBundleVersion</key>
-	<string>$version</string>
-</dict>
-</plist>
-EOF
+sed "s/@BUNDLE_VERSION@/$version/g" "$top/tools/bundle/Info.plist.in" >"$staging/Contents/Info.plist"
+mkdir -p "$staging/Contents/Resources/icons"
+cp -R "$icons" "$staging/Contents/Resources/icons/"
 chmod 755 "$staging"
 rm -rf "$out/Korvan.app"
 mv "$staging" "$out/Korvan.app"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds a signed release of Korvan: the game built with the given version, update endpoint and
-# update key, laid out as Korvan.app, packed as DIR/Korvan-V-linux-x86_64.app.tar.gz, signed with
-# minisign, and described in DIR/latest.json for the update server.
+# update key, laid out as Korvan.app with its desktop icons, packed as
+# DIR/Korvan-V-linux-x86_64.app.tar.gz, signed with minisign, and described in DIR/latest.json
+# for the update server.
 # The build folder, build-release/ in the source tree, is reused by the next release.
 set -euo pipefail
 
@@ -66,13 +67,14 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVAN_
     -DKORVAN_UPDATE_ENDPOINT="$endpoint" \
     -DKORVAN_UPDATE_PUBLIC_KEY="$(base64 -w0 "$public_key")" \
     -DKORVAN_UPDATE_EXTRA_CA_FILE="$ca_file" >/dev/null
-cmake --build "$build" --target korvan -j "$(nproc)" >/dev/null
+cmake --build "$build" --target korvan desktop_icons -j "$(nproc)" >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The bundle carries the game without its debugging information.
 mkdir "$work/stripped"
 strip -o "$work/stripped/korvan" "$build/korvan"
+cp -R "$build/icons" "$work/stripped/icons"
 "$top/tools/make_bundle.sh" "$work/stripped" "$work/bundle" >/dev/null
 
 mkdir -p "$out"

@@ -1,5 +1,6 @@
 #include "tools/assetgen/icon_art.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/assetgen/palette.hpp"
@@ -34,7 +35,8 @@ Canvas IconArt::app(int size) {
     cairo_arc(cr, 4 + F, 28 - F, F, M_PI / 2, M_PI);
     cairo_arc(cr, 4 + F, 4 + F, F, M_PI, 3 * M_PI / 2);
     cairo_close_path(cr);
-    cairo_set_line_width(cr, 1.5);
+    // At least one pixel wide, so that the smallest sizes keep the whole frame.
+    cairo_set_line_width(cr, std::max(1.5, 32.0 / size));
     cairo_set_source_rgb(cr, 1, 0, 0);
     cairo_stroke(cr);
     cairo_set_source_rgb(cr, 1, 0.75, 0.72);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tools/make_bundle.sh lays out Korvan.app from the built game: the binary unchanged in
-# Contents/MacOS, a valid Info.plist naming it with the binary's version, an older bundle
-# replaced, and a missing binary refused without touching the output.
+# Contents/MacOS, a valid Info.plist naming it with the binary's version, the desktop icons in
+# Contents/Resources/icons/hicolor, an older bundle replaced, and a missing binary refused
+# without touching the output.
 # Usage: make_bundle_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 make_bundle=$1/tools/make_bundle.sh
@@ -27,9 +28,12 @@ touch "$work/out dir/Korvan.app/Contents/stray"
 
 bundle=$work/out\ dir/Korvan.app
 [ "$(cd "$work/out dir" && ls -A)" = "Korvan.app" ] || fail "other files beside the bundle"
-[ "$(cd "$bundle" && find . | sort | tr '\n' ' ')" = \
-    ". ./Contents ./Contents/Info.plist ./Contents/MacOS ./Contents/MacOS/korvan " ] ||
+[ "$(cd "$bundle" && find . -path ./Contents/Resources/icons/hicolor -prune -o -print | sort |
+    tr '\n' ' ')" = ". ./Contents ./Contents/Info.plist ./Contents/MacOS ./Contents/MacOS/korvan \
+./Contents/Resources ./Contents/Resources/icons " ] ||
     fail "layout: $(cd "$bundle" && find . | sort | tr '\n' ' ')"
+diff -r "$build/icons/hicolor" "$bundle/Contents/Resources/icons/hicolor" ||
+    fail "the bundle's icons differ from the ones the build drew"
 cmp -s "$build/korvan" "$bundle/Contents/MacOS/korvan" || fail "the binary differs"
 [ -x "$bundle/Contents/MacOS/korvan" ] || fail "the binary is not executable"
 [ "$(env -u DISPLAY "$bundle/Contents/MacOS/korvan" --version)" = "korvan $version" ] ||

@@ -161,9 +161,10 @@ json parse_manifest_body(std::string_view body) {
         }
         return true;
     };
+    // Not only syntax errors: a number too large for a double is reported as out of range.
     try {
         return json::parse(body, check);
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) {
         fail(error.what());
     }
 }

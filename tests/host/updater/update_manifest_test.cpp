@@ -57,8 +57,9 @@ TEST(UpdateManifestTest, ABodyIsReadAsJsonWithinBounds) {
          }) {
         EXPECT_EQ(error_of_body(c.body), c.error) << c.body.substr(0, 80);
     }
-    for (const std::string body :
-         {"", "<html>Not Found</html>", "{\"version\": \"0.1.14\"", "{\"notes\": \"\xff\"}"}) {
+    // A number too large for a double is refused like any other bad body.
+    for (const std::string body : {"", "<html>Not Found</html>", "{\"version\": \"0.1.14\"",
+                                   "{\"notes\": \"\xff\"}", "{\"version\": 1e3080}"}) {
         EXPECT_THROW(parse_manifest_body(body), std::runtime_error) << body;
     }
 }

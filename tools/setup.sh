@@ -5,7 +5,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
-    cmake ninja-build ccache g++ clang clang-format pkg-config git ca-certificates
+    cmake ninja-build ccache g++ clang libclang-rt-14-dev clang-format pkg-config git
+    ca-certificates
     libsdl2-dev libsdl2-mixer-dev libmpg123-dev
     libcairo2-dev libfreetype-dev libfontconfig-dev fontconfig fonts-liberation2
     libasio-dev nlohmann-json3-dev libbrotli-dev brotli

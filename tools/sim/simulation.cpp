@@ -11,6 +11,7 @@
 #include "game/screen_size.hpp"
 #include "host/app_paths.hpp"
 #include "host/services.hpp"
+#include "tools/sim/resident_size.hpp"
 
 namespace sim {
 
@@ -68,7 +69,9 @@ Simulation::Simulation(const Options& options, std::ostream& out)
       gameHost(runtime.executor().executor(), dispatcher, hub, events),
       monitor(activityProvider, hostTimers,
               [this](bool active) { hub.emit("activity-changed", active); }),
-      startup(runtime.app(), gameHost) {
+      startup(runtime.app(), gameHost),
+      drawEvery(options.drawEvery),
+      sampleMemory(options.sampleMemory) {
     registerServices();
     // As in the application, the monitor starts before the game half; its first poll runs at
     // once.
@@ -140,6 +143,22 @@ void Simulation::frameAt(double ms) {
     }
     runtime.tick();
     runPending();
+    if (drawEvery > 0 && ++framesSinceDrawing == drawEvery) {
+        framesSinceDrawing = 0;
+        runtime.render();
+    }
+    if (sampleMemory) {
+        sampleMemoryHours();
+    }
+}
+
+void Simulation::sampleMemoryHours() {
+    constexpr double HOUR_MS = 3600 * 1000.0;
+    for (; clock.nowMs() + TIME_EPSILON_MS >= nextMemoryHour * HOUR_MS; ++nextMemoryHour) {
+        const std::optional<std::int64_t> size = residentSizeKb();
+        events.write("memory", {{"hour", nextMemoryHour},
+                                {"rssKb", size ? nlohmann::json(*size) : nlohmann::json()}});
+    }
 }
 
 void Simulation::wait(double ms) {

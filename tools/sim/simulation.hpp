@@ -31,13 +31,18 @@ namespace sim {
 // control and the keyboard's key times are scripted and logged. Everything runs on one thread,
 // the host's work included, so a run replays exactly. Frames fall on a 60 Hz grid of virtual
 // time; between them the host's results, events and due timers run, as in the window's loop.
-// Nothing is drawn unless a picture is asked for.
+// By default nothing is drawn unless a picture is asked for.
 class Simulation {
 public:
     struct Options {
         std::optional<std::uint64_t> seed;
         // Stands for the per-user application-data folder.
         std::filesystem::path dataDir;
+        // Every this many frames the picture is drawn after the tick, as the window draws it
+        // after every frame (1); 0 draws only for a shot.
+        int drawEvery = 0;
+        // Logs the runner's resident size at every whole virtual hour, as "memory" events.
+        bool sampleMemory = false;
     };
 
     Simulation(const Options& options, std::ostream& out);
@@ -77,6 +82,8 @@ private:
     void frameAt(double ms);
     void observe(game::GameController& controller);
     void registerServices();
+    // Logs a "memory" event for each whole virtual hour reached since the last one.
+    void sampleMemoryHours();
 
     engine::VirtualClock clock;
     EventLog events;
@@ -98,6 +105,10 @@ private:
     double gridOriginMs = 0;
     std::int64_t nextFrame = 1;
     bool hasEnded = false;
+    const int drawEvery;
+    int framesSinceDrawing = 0;
+    const bool sampleMemory;
+    int nextMemoryHour = 1;
 };
 
 }  // namespace sim

@@ -329,9 +329,16 @@ mini_game() {
     wait "$player" 2>/dev/null || true
     row "mini-game"
     click 20 17
-    sleep 0.5
-    click 33 39
-    wait_until shows_street "the game's and the room's exits did not lead back to the street"
+    # The room's exit is pressed until the street shows: the game covers the room and takes
+    # every press until it has closed.
+    local started=$SECONDS
+    while [ $((SECONDS - started)) -lt 5 ]; do
+        click 33 39
+        sleep 0.3
+        shot "$work/now.png"
+        shows_street "$work/now.png" && return
+    done
+    fail "the game's and the room's exits did not lead back to the street"
 }
 
 markdown_table() {

@@ -17,10 +17,12 @@ std::vector<RecordingAudioEngine::Sounding> RecordingAudioEngine::sounding() con
 }
 
 void RecordingAudioEngine::record(std::string_view event, const nlohmann::json& fields) {
-    recorded.push_back({std::string(event), fields});
+    // A sink takes the events alone: a run of days kept in memory would grow without end.
     if (sink) {
         sink(event, fields);
+        return;
     }
+    recorded.push_back({std::string(event), fields});
 }
 
 }  // namespace engine

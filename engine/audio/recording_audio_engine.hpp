@@ -31,7 +31,7 @@ public:
         bool operator==(const Sounding&) const = default;
     };
 
-    // `sink`, when given, is told every event as it happens.
+    // `sink`, when given, is told every event as it happens, and `events` keeps none.
     RecordingAudioEngine(const AssetLoader& assets, Executor gameExecutor, Sink sink = {});
 
     const std::vector<Event>& events() const { return recorded; }

@@ -78,6 +78,19 @@ TEST_F(RecordingAudioEngineTest, RecordsStartsStopsAndGainChanges) {
     EXPECT_EQ(events("gain"), (std::vector<json>{{{"gain", gainId}, {"volume", 0.25}}}));
 }
 
+// Given a sink, the events go to it alone: a runner going for days must not also keep them.
+TEST_F(RecordingAudioEngineTest, ASinkTakesTheEventsAndNoneAreKept) {
+    std::vector<std::string> told;
+    audio = std::make_unique<RecordingAudioEngine>(
+        loader, game.executor(),
+        [&told](std::string_view event, const json&) { told.emplace_back(event); });
+    auto gain = audio->createGain(0.8);
+    audio->play(audio->decode("./assets/sound/rain.mp3"), gain, Repeat::LOOP)->stop();
+    gain->setValue(0.5);
+    EXPECT_EQ(told, (std::vector<std::string>{"sound", "sound", "gain"}));
+    EXPECT_THAT(audio->events(), ::testing::IsEmpty());
+}
+
 TEST_F(RecordingAudioEngineTest, EveryLoopThroughAGainFollowsItsChanges) {
     auto gain = audio->createGain(0.8);
     auto rain = audio->play(audio->decode("./assets/sound/rain.mp3"), gain, Repeat::LOOP);

@@ -1,7 +1,8 @@
 # Sourced by the tests of the real binary under a private X display. Gives each test a work
 # folder that is removed at the end with every process the test started, a `fail` that shows
-# the logs kept there, screenshots and pixel reads, and the steps most tests take: start the
-# game to its title, press START, type in another window, close the game.
+# the logs kept there, screenshots, pixel reads and the loudness of the disk audio output, and
+# the steps most tests take: start the game to its title, press START, type in another window,
+# close the game.
 set -euo pipefail
 
 export KORVAN_SCALE=1
@@ -41,6 +42,60 @@ wait_for_pixel() {
         sleep 0.1
     done
     fail "$4"
+}
+
+# Takes screenshots until CHECK FILE holds for one, left in $work/now.png, for up to SECONDS
+# (10 when not given); fails with MESSAGE. Usage: wait_until CHECK MESSAGE [SECONDS]
+wait_until() {
+    local until=$((SECONDS + ${3:-10}))
+    while [ "$SECONDS" -lt "$until" ]; do
+        shot "$work/now.png"
+        "$1" "$work/now.png" && return
+        sleep 0.1
+    done
+    fail "$2"
+}
+# A press and release of the first button at the window's pixel (X, Y). Usage: click X Y
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+
+# The dialogue's speech box: its white outline at x 8 and 232, y 134 and 184, over a dark
+# inside. Usage: shows_speech_box FILE
+shows_speech_box() {
+    local x y rgb
+    for probe in "8 160" "232 160" "120 134" "120 184" "30 134" "200 184"; do
+        read -r x y <<<"$probe"
+        rgb=$(pixel "$1" "$x" "$y")
+        awk -F, '{ exit !($1 >= 190 && $2 >= 190 && $3 >= 190) }' <<<"$rgb" || return 1
+    done
+    rgb=$(pixel "$1" 220 176)
+    awk -F, '{ exit !($1 <= 80 && $2 <= 80 && $3 <= 80) }' <<<"$rgb"
+}
+
+# The street: its double yellow centre line at x 117 and 122, above and below the heroine; a
+# raindrop may cover one of the probes. Usage: shows_street_centre_line FILE
+shows_street_centre_line() {
+    local yellow=0 x y
+    for probe in "117 30" "122 40" "117 140" "122 150"; do
+        read -r x y <<<"$probe"
+        awk -F, '{ exit !($1 >= 140 && $2 >= 90 && $3 <= 80) }' <<<"$(pixel "$1" "$x" "$y")" &&
+            yellow=$((yellow + 1))
+    done
+    [ "$yellow" -ge 3 ]
+}
+
+# RMS of the 16-bit samples that SDL's disk audio output, $SDL_DISKAUDIOFILE, receives during
+# the next SECONDS. Usage: loudness SECONDS
+loudness() {
+    local from to
+    from=$(stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0)
+    sleep "$1"
+    to=$(stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0)
+    from=$((from / 4 * 4))
+    to=$((to / 4 * 4))
+    [ "$to" -gt "$from" ] || fail "nothing reached the audio output"
+    dd if="$SDL_DISKAUDIOFILE" iflag=skip_bytes,count_bytes skip="$from" count=$((to - from)) \
+        bs=65536 status=none |
+        od -An -v -td2 -w2 | awk '{ s += $1 * $1; n++ } END { printf "%d\n", sqrt(s / n) }'
 }
 
 # Starts the game with the data folder $work/data-NAME and waits for its title; sets $window
@@ -83,9 +138,10 @@ focus_other_window() {
     xdotool windowactivate --sync "$other" 2>/dev/null || xdotool windowfocus --sync "$other"
 }
 
-# Closes the game's window; the game must end with status 0.
+# Closes the game's window through the window manager, or with a click at the window's pixel
+# (X, Y) when given; the game must end with status 0. Usage: close_korvan [X Y]
 close_korvan() {
-    wmctrl -c Korvan
+    if [ $# -eq 2 ]; then click "$1" "$2"; else wmctrl -c Korvan; fi
     local status=0
     wait "$korvan_pid" || status=$?
     [ "$status" -eq 0 ] || fail "exit status $status after closing"

@@ -12,19 +12,6 @@ export KORVAN_SEED=${KORVAN_SEED:-5}
 TYPING_LIMIT=175
 FIGHT_LIMIT=25
 
-# The speech box: its white outline at x 8 and 232, y 134 and 184, over a dark inside.
-# Usage: shows_speech_box FILE
-shows_speech_box() {
-    local x y rgb
-    for probe in "8 160" "232 160" "120 134" "120 184" "30 134" "200 184"; do
-        read -r x y <<<"$probe"
-        rgb=$(pixel "$1" "$x" "$y")
-        awk -F, '{ exit !($1 >= 190 && $2 >= 190 && $3 >= 190) }' <<<"$rgb" || return 1
-    done
-    rgb=$(pixel "$1" 220 176)
-    awk -F, '{ exit !($1 <= 80 && $2 <= 80 && $3 <= 80) }' <<<"$rgb"
-}
-
 # How far the band of signs above the fighters (y 30 to 60) lies from the nearer of the two
 # battle backdrops, as a root-mean-square difference from 0 to 1: about 0.02 and 0.06 over the
 # backdrops with their rain, 0.12 and more over the street.
@@ -41,19 +28,6 @@ backdrop_distance() {
     echo "$best"
 }
 near_backdrop() { awk -v d="$(backdrop_distance "$1")" 'BEGIN { exit !(d < 0.09) }'; }
-
-# The street: its double yellow centre line at x 117 and 122, above and below the heroine; a
-# raindrop may cover one of the probes.
-# Usage: shows_street FILE
-shows_street() {
-    local yellow=0 x y
-    for probe in "117 30" "122 40" "117 140" "122 150"; do
-        read -r x y <<<"$probe"
-        awk -F, '{ exit !($1 >= 140 && $2 >= 90 && $3 <= 80) }' <<<"$(pixel "$1" "$x" "$y")" &&
-            yellow=$((yellow + 1))
-    done
-    [ "$yellow" -ge 3 ]
-}
 
 launch "$korvan" encounter
 press_start
@@ -85,7 +59,7 @@ started=$(date +%s)
 back=""
 while [ $(($(date +%s) - started)) -lt "$FIGHT_LIMIT" ]; do
     shot "$work/look.png"
-    if shows_street "$work/look.png" && ! shows_speech_box "$work/look.png"; then
+    if shows_street_centre_line "$work/look.png" && ! shows_speech_box "$work/look.png"; then
         back=yes
         break
     fi

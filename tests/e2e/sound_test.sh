@@ -7,21 +7,6 @@
 # Usage: sound_test.sh KORVAN
 korvan=$1
 source "$(dirname "$0")/e2e_lib.sh"
-bytes() { stat -c %s "$1" 2>/dev/null || echo 0; }
-
-# RMS of the 16-bit samples the output receives during the next SECONDS.
-loudness() {
-    local from to
-    from=$(bytes "$SDL_DISKAUDIOFILE")
-    sleep "$1"
-    to=$(bytes "$SDL_DISKAUDIOFILE")
-    from=$((from / 4 * 4))
-    to=$((to / 4 * 4))
-    [ "$to" -gt "$from" ] || fail "nothing reached the audio output"
-    dd if="$SDL_DISKAUDIOFILE" iflag=skip_bytes,count_bytes skip="$from" count=$((to - from)) \
-        bs=65536 status=none |
-        od -An -v -td2 -w2 | awk '{ s += $1 * $1; n++ } END { printf "%d\n", sqrt(s / n) }'
-}
 
 export SDL_AUDIODRIVER=disk
 

@@ -46,18 +46,6 @@ shape() {
 leftmost() { cells "$1" | awk 'NR == 1 || $2 < m { m = $2 } END { print m }'; }
 count() { cells "$1" | wc -l; }
 
-# Takes screenshots until CHECK holds for one, left in $work/now.png; fails with MESSAGE.
-# Usage: wait_until CHECK MESSAGE
-wait_until() {
-    for _ in $(seq 40); do
-        shot "$work/now.png"
-        "$1" "$work/now.png" && return
-        sleep 0.1
-    done
-    fail "$2"
-}
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
-
 mkdir -p "$work/data-tetris/com.korvan.app"
 echo '{"purchasedItems": ["pc"], "stamina": 80}' >"$work/data-tetris/com.korvan.app/save-data.json"
 launch "$korvan" tetris

@@ -112,22 +112,10 @@ row() {
 
 # --- The window -----------------------------------------------------------------------------
 
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 # A press that gives the window the keyboard is not passed on to the game, so the player's
 # first click after typing elsewhere only brings the window forward.
 focus_game_window() { xdotool windowactivate --sync "$window" 2>/dev/null || true; }
 
-# Takes screenshots until CHECK holds for one, left in $work/now.png; fails with MESSAGE after
-# LIMIT seconds (5 when not given). Usage: wait_until CHECK MESSAGE [LIMIT]
-wait_until() {
-    local started=$SECONDS
-    while [ $((SECONDS - started)) -lt "${3:-5}" ]; do
-        shot "$work/now.png"
-        "$1" "$work/now.png" && return
-        sleep 0.1
-    done
-    fail "$2"
-}
 # The scene buttons, shown on the street only: the [ROOM] button's red "[".
 shows_street() { [ "$(pixel "$1" 63 174)" = "255,0,0" ]; }
 leaves_street() { ! shows_street "$1"; }

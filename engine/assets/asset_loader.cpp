@@ -57,6 +57,10 @@ std::optional<std::vector<std::byte>> AssetLoader::file(std::string_view path) c
     return entry ? AssetTable::read(*entry) : std::nullopt;
 }
 
+bool AssetLoader::hasFile(std::string_view path) const {
+    return table_.findFile(requestPath(path)) != nullptr;
+}
+
 std::optional<nlohmann::json> AssetLoader::json(std::string_view path) const {
     const auto bytes = file(path);
     if (!bytes) {

@@ -33,6 +33,8 @@ public:
     // The file's bytes; nothing when the table has no file at that path (the start page
     // answers page requests only) or its entry is corrupt.
     std::optional<std::vector<std::byte>> file(std::string_view path) const;
+    // Whether the table has a file at that path, without unpacking it.
+    bool hasFile(std::string_view path) const;
     // The file parsed as JSON; nothing when it cannot be fetched or is not JSON.
     std::optional<nlohmann::json> json(std::string_view path) const;
 

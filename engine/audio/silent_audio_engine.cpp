@@ -53,7 +53,9 @@ SilentAudioEngine::SilentAudioEngine(const AssetLoader& loader, Executor gameExe
 SilentAudioEngine::~SilentAudioEngine() = default;
 
 AudioEngine::Buffer SilentAudioEngine::decode(std::string_view path) {
-    if (!assets.file(path)) {
+    // Nothing is heard, so the sound is not unpacked: a music track is megabytes, and the
+    // freed copies of them would stay in the process as the allocator keeps them.
+    if (!assets.hasFile(path)) {
         throw AudioError(std::string(path) + ": not found");
     }
     return std::make_shared<SoundBuffer>(std::string(path));
@@ -83,7 +85,7 @@ AudioEngine::Playback SilentAudioEngine::stream(std::string_view path, Gain gain
     if (!std::dynamic_pointer_cast<SilentGain>(gain)) {
         throw AudioError("a stream needs a gain of this engine");
     }
-    if (!assets.file(path)) {
+    if (!assets.hasFile(path)) {
         throw AudioError(std::string(path) + ": not found");
     }
     if (currentStream) {

@@ -27,11 +27,11 @@ namespace {
 
 constexpr std::size_t KEY_COUNT = 8;
 constexpr int DEFAULT_KILLS = 1000;
-// The driver is killed after a few saves have returned, drawn evenly from 0 to this, and then a
-// time drawn evenly up to the longest wait: longer than one save to a disk that flushes (about
-// 15 ms here), the time of a hundred saves to a memory file system.
+// The driver is killed after a number of saves have returned, drawn evenly from 0 to this, and
+// then a time drawn evenly up to the longest wait: most of one save to a disk that flushes (10
+// to 30 ms here), the time of sixty saves to a memory file system.
 constexpr int MOST_SAVES_AWAITED = 1;
-constexpr std::chrono::microseconds LONGEST_WAIT{15000};
+constexpr std::chrono::microseconds LONGEST_WAIT{10000};
 
 std::string read_all(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

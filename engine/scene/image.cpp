@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace engine {
@@ -42,6 +43,24 @@ cairo_surface_t* toArgb32(cairo_surface_t* decoded) {
 
 }  // namespace
 
+bool everyPixelOpaque(cairo_surface_t* surface) {
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = data + std::ptrdiff_t(y) * stride;
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, row + x * 4, sizeof pixel);
+            if ((pixel >> 24) != 0xFF) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 Image::Decoded Image::decodePng(std::span<const std::byte> png) {
     if (png.empty()) {
         return {nullptr, "no image data"};
@@ -57,7 +76,8 @@ Image::Decoded Image::decodePng(std::span<const std::byte> png) {
         cairo_surface_destroy(surface);
         return {nullptr, "out of memory while decoding PNG"};
     }
-    return {std::shared_ptr<const Image>(new Image(surface)), {}};
+    cairo_surface_flush(surface);
+    return {std::shared_ptr<const Image>(new Image(surface, everyPixelOpaque(surface))), {}};
 }
 
 Image::~Image() {

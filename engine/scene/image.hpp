@@ -29,11 +29,18 @@ public:
     int width() const;
     int height() const;
     _cairo_surface* surface() const { return surface_; }
+    // Whether every pixel is fully opaque: drawn at full opacity, such a picture replaces what
+    // lies under it, which is a plain copy instead of a blend.
+    bool opaque() const { return opaque_; }
 
 private:
-    explicit Image(_cairo_surface* surface) : surface_(surface) {}
+    Image(_cairo_surface* surface, bool opaque) : surface_(surface), opaque_(opaque) {}
 
     _cairo_surface* surface_;
+    bool opaque_;
 };
+
+// Whether every pixel of an ARGB32 image surface has full alpha.
+bool everyPixelOpaque(_cairo_surface* surface);
 
 }  // namespace engine

@@ -125,6 +125,11 @@ void Picture::paint(Canvas& canvas, double alpha) const {
     // Pixel art at its own size stays crisp even at fractional positions; anything resized
     // on screen is smoothed.
     cairo_pattern_set_filter(pattern, resized ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+    // An opaque picture at full opacity, sampled pixel for pixel, covers whole pixels with
+    // opaque ones: copying them gives what blending would.
+    if (!resized && alpha >= 1 && image_->opaque()) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    }
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
 }

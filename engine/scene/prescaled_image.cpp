@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "engine/scene/image.hpp"
+
 namespace engine {
 
 namespace {
@@ -44,6 +46,13 @@ bool PrescaledImage::paint(cairo_t* cr, cairo_surface_t* source, Point sourceSiz
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, scaled_, left, top);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    if (alpha >= 1 && keptOpaque_) {
+        // Copied within its own rectangle, since a copy also clears where the source is not.
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_rectangle(cr, left, top, cairo_image_surface_get_width(scaled_),
+                        cairo_image_surface_get_height(scaled_));
+        cairo_clip(cr);
+    }
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
     return true;
@@ -75,6 +84,7 @@ void PrescaledImage::rescale(cairo_surface_t* source, Point sourceSize, const Ke
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(scaled_);
+    keptOpaque_ = everyPixelOpaque(scaled_);
 }
 
 }  // namespace engine

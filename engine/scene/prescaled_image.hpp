@@ -40,6 +40,8 @@ private:
     _cairo_surface* scaled_ = nullptr;
     // Whether scaled_ holds the current source as `key_` places it.
     bool kept_ = false;
+    // Whether every kept pixel is opaque, so that it can be copied rather than blended.
+    bool keptOpaque_ = false;
     Key key_;
 };
 

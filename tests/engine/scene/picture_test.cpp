@@ -4,6 +4,7 @@
 
 #include "engine/scene/image.hpp"
 #include "engine/scene/renderer.hpp"
+#include "engine/scene/shape.hpp"
 #include "engine/scene/stage.hpp"
 #include "tests/engine/scene/png_fixture.hpp"
 #include "tests/engine/scene/surface_probe.hpp"
@@ -138,6 +139,52 @@ TEST(PictureTest, StretchedPictureRedrawnAfterAChangeMatchesAFreshOne) {
         for (int y = 0; y < testing::TEST_SURFACE.height; ++y) {
             for (int x = 0; x < testing::TEST_SURFACE.width; ++x) {
                 differing += renderer.pixel(x, y) != expected.pixel(x, y);
+            }
+        }
+        EXPECT_EQ(differing, 0) << name;
+    }
+}
+
+// An opaque picture at full opacity is copied rather than blended; it must show exactly what
+// blending shows, over a half-transparent backdrop, and leave everything around it alone.
+TEST(PictureTest, OpaquePictureCopiedShowsWhatBlendingShows) {
+    auto colour = [](int x, int y) { return 0xFF000000u | (x * 9) << 16 | (y * 7) << 8 | 0x40u; };
+    const auto opaque = image(24, 17, colour);
+    // The same pixels beside one transparent column: not opaque, so always blended.
+    const auto blended =
+        image(25, 17, [&](int x, int y) { return x < 24 ? colour(x, y) : 0x00000000u; });
+    EXPECT_TRUE(opaque->opaque());
+    EXPECT_FALSE(blended->opaque());
+    EXPECT_FALSE(image(2, 2, [](int x, int) { return x ? 0xFFFFFFFFu : 0xFEFFFFFFu; })->opaque());
+
+    const std::vector<std::pair<const char*, std::function<void(Picture&)>>> placements{
+        {"at whole pixels", [](Picture& p) { p.setPosition(30, 40); }},
+        {"within a pixel", [](Picture& p) { p.setPosition(30.4, -6.7); }},
+        {"stretched", [](Picture& p) { p.setSize(48, 16); }},
+        {"stretched within a pixel",
+         [](Picture& p) {
+             p.setSize(50, 33);
+             p.setPosition(10.5, 20.25);
+         }},
+        {"faded", [](Picture& p) { p.setAlpha(0.5); }},
+    };
+    for (const auto& [name, place] : placements) {
+        Renderer renderers[2]{Renderer{testing::TEST_SURFACE}, Renderer{testing::TEST_SURFACE}};
+        for (int i = 0; i < 2; ++i) {
+            Stage stage;
+            stage.emplaceChild<Shape>()->rect(0, 0, 240, 192).fill(0x3366CC, 0.5);
+            auto* picture = stage.emplaceChild<Picture>(i == 0 ? opaque : blended);
+            picture->setSourceRect(Rect{0, 0, 24, 17});
+            picture->setPosition(5, 5);
+            place(*picture);
+            // Drawn twice, so that a stretched picture's kept pixels are used too.
+            renderers[i].render(stage);
+            renderers[i].render(stage);
+        }
+        int differing = 0;
+        for (int y = 0; y < testing::TEST_SURFACE.height; ++y) {
+            for (int x = 0; x < testing::TEST_SURFACE.width; ++x) {
+                differing += renderers[0].pixel(x, y) != renderers[1].pixel(x, y);
             }
         }
         EXPECT_EQ(differing, 0) << name;

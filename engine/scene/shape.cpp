@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/scene/canvas.hpp"
+#include "engine/scene/pixel_box.hpp"
 
 namespace engine {
 
@@ -265,6 +266,35 @@ bool Shape::hitsOwn(Point local) const {
     return false;
 }
 
+bool Shape::paintAsBox(cairo_t* cr, const Figure& figure, double alpha) {
+    const auto& path = figure.path;
+    auto at = [&path](std::size_t i) { return Point{path[i].a[0], path[i].a[1]}; };
+    auto is = [&path](std::initializer_list<Op> ops) {
+        return path.size() == ops.size() &&
+               std::equal(ops.begin(), ops.end(), path.begin(),
+                          [](Op op, const Command& c) { return op == c.op; });
+    };
+    if (figure.fill && !figure.strokePaint &&
+        is({Op::Move, Op::Line, Op::Line, Op::Line, Op::Close})) {
+        const Point p[4] = {at(0), at(1), at(2), at(3)};
+        const bool alongX =
+            p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+        const bool alongY =
+            p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
+        return (alongX || alongY) &&
+               pixel_box::fill(cr, p[0].x, p[0].y, p[2].x, p[2].y, figure.fill->color,
+                               figure.fill->alpha * alpha);
+    }
+    if (figure.strokePaint && !figure.fill && is({Op::Move, Op::Line})) {
+        const Point a = at(0);
+        const Point b = at(1);
+        return pixel_box::strokeSegment(cr, a.x, a.y, b.x, b.y, figure.strokeWidth,
+                                        figure.strokePaint->color,
+                                        figure.strokePaint->alpha * alpha);
+    }
+    return false;
+}
+
 void Shape::paint(Canvas& canvas, double alpha) const {
     cairo_t* cr = canvas.cairo();
     cairo_save(cr);
@@ -276,6 +306,9 @@ void Shape::paint(Canvas& canvas, double alpha) const {
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     for (const Figure& figure : figures_) {
         if (!figure.fill && !figure.strokePaint) {
+            continue;
+        }
+        if (paintAsBox(cr, figure, alpha)) {
             continue;
         }
         trace(cr, figure);

@@ -60,6 +60,9 @@ private:
     void add(Op op, std::initializer_list<double> args);
     // Replaces the context's path with the figure's.
     static void trace(_cairo* cr, const Figure& figure);
+    // Draws a filled axis-aligned rectangle or a stroked horizontal or vertical line without
+    // Cairo, where the context allows it; false when Cairo must draw the figure.
+    static bool paintAsBox(_cairo* cr, const Figure& figure, double alpha);
 
     std::vector<Figure> figures_;
     Point current_;

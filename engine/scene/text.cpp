@@ -100,6 +100,7 @@ void Text::layout() {
                                               [this](std::string_view s) { return measure(s); })
                                   : std::vector<std::string>{std::move(clean)};
     glyphs_.clear();
+    mask_.reset();
     width_ = 0;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const double baseline = double(i) * lineHeight + fontExtents.ascent;
@@ -135,7 +136,7 @@ void Text::paint(Canvas& canvas, double alpha) const {
     if (glyphs_.empty()) {
         return;
     }
-    thread_local std::vector<cairo_glyph_t> placed;
+    thread_local std::vector<Glyph> placed;
     placed.clear();
     const Rect b = box();
     for (const Glyph& g : glyphs_) {
@@ -143,9 +144,19 @@ void Text::paint(Canvas& canvas, double alpha) const {
     }
     cairo_t* cr = canvas.cairo();
     cairo_save(cr);
-    cairo_set_scaled_font(cr, font_);
     canvas.setColor(style_.fill, alpha);
-    cairo_show_glyphs(cr, placed.data(), int(placed.size()));
+    // The pixel face's unsmoothed glyphs are composed through a kept mask; one em around the
+    // box holds any ink.
+    if (!face_->pixelFace() ||
+        !mask_.paint(cr, font_, placed, b.x, b.y, width_, height_, style_.fontSize)) {
+        thread_local std::vector<cairo_glyph_t> cairoGlyphs;
+        cairoGlyphs.clear();
+        for (const Glyph& g : placed) {
+            cairoGlyphs.push_back({g.index, g.x, g.y});
+        }
+        cairo_set_scaled_font(cr, font_);
+        cairo_show_glyphs(cr, cairoGlyphs.data(), int(cairoGlyphs.size()));
+    }
     cairo_restore(cr);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/glyph_mask.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/scene/text_style.hpp"
 
@@ -39,11 +40,7 @@ public:
     void paint(Canvas& canvas, double alpha) const override;
 
 private:
-    struct Glyph {
-        unsigned long index;
-        double x;
-        double y;
-    };
+    using Glyph = GlyphMask::Glyph;
 
     void layout();
     double measure(std::string_view line) const;
@@ -58,6 +55,7 @@ private:
     std::vector<Glyph> glyphs_;  // every line's, relative to the box's top-left
     double width_ = 0;
     double height_ = 0;
+    mutable GlyphMask mask_;
 };
 
 }  // namespace engine

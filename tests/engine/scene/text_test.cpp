@@ -1,7 +1,12 @@
 #include "engine/scene/text.hpp"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "engine/scene/font_face.hpp"
+#include "engine/scene/font_library.hpp"
 #include "engine/scene/renderer.hpp"
 #include "engine/scene/shape.hpp"
 #include "engine/scene/stage.hpp"
@@ -160,6 +165,69 @@ TEST_F(TextTest, ColourChangeKeepsTheLayout) {
     }
     EXPECT_TRUE(found);
     EXPECT_DOUBLE_EQ(text->width(), 32);
+}
+
+// The pixel face's text is composed through a kept mask; it must light the pixels, at the
+// levels, that drawing its glyphs straight onto the surface does, wherever it stands within a
+// pixel, and again after it moves.
+TEST_F(TextTest, PixelTextShowsWhatItsGlyphsDrawnDirectlyShow) {
+    struct Case {
+        std::string text;
+        double x, y, size, alpha;
+    };
+    const std::vector<Case> cases{
+        {"[\xC2\xA5$] 1,234", 10, 20, 8, 1},  {"[||  ]50%", 10.3, 20.7, 8, 1},
+        {"HALF", 10.5, 20.5, 8, 0.5},         {"EDGE", -3.25, -2.5, 8, 1},
+        {"KORVAN", 100.49, 150.51, 18, 0.75}, {"x", 233.6, 187.4, 9, 1}};
+    const auto face = FontLibrary::shared().resolve(pixel(8).fontFamily, false);
+    ASSERT_TRUE(face->pixelFace());
+    for (const Case& c : cases) {
+        Stage stage;
+        auto* text = stage.emplaceChild<Text>(c.text, pixel(c.size, 0x33CCFF));
+        text->setPosition(c.x - 7.75, c.y + 3.5);
+        Renderer renderer{testing::TEST_SURFACE};
+        renderer.render(stage);
+        text->setPosition(c.x, c.y);
+        text->setAlpha(c.alpha);
+        renderer.render(stage);
+
+        cairo_surface_t* expected = cairo_image_surface_create(
+            CAIRO_FORMAT_ARGB32, testing::TEST_SURFACE.width, testing::TEST_SURFACE.height);
+        cairo_t* cr = cairo_create(expected);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_set_font_face(cr, face->cairoFace());
+        cairo_set_font_size(cr, c.size);
+        cairo_set_font_options(cr, options);
+        cairo_font_extents_t extents;
+        cairo_font_extents(cr, &extents);
+        cairo_translate(cr, c.x, c.y);
+        cairo_move_to(cr, 0, extents.ascent);
+        cairo_set_source_rgba(cr, 0x33 / 255.0, 0xCC / 255.0, 1, c.alpha);
+        cairo_show_text(cr, c.text.c_str());
+        cairo_font_options_destroy(options);
+        cairo_destroy(cr);
+        cairo_surface_flush(expected);
+
+        int differing = 0;
+        int lit = 0;
+        const unsigned char* data = cairo_image_surface_get_data(expected);
+        for (int y = 0; y < testing::TEST_SURFACE.height; ++y) {
+            for (int x = 0; x < testing::TEST_SURFACE.width; ++x) {
+                std::uint32_t want = 0;
+                std::memcpy(&want, data + y * cairo_image_surface_get_stride(expected) + x * 4, 4);
+                differing += renderer.pixel(x, y) != want;
+                lit += (want & 0xFFFFFF) != 0;
+            }
+        }
+        cairo_surface_destroy(expected);
+        EXPECT_GT(lit, 10) << c.text;
+        EXPECT_EQ(differing, 0) << c.text << " at " << c.x << "," << c.y;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <vector>
+
+struct _cairo;
+struct _cairo_surface;
+struct _cairo_scaled_font;
+
+namespace engine {
+
+// The coverage of an unsmoothed text's glyphs, kept as an 8-bit mask while the text, and its
+// place within a pixel, stay the same: each frame then composes the colour through the mask in
+// one step, instead of looking up and composing every glyph. The pixels are the ones that
+// drawing the glyphs gives, since unsmoothed glyphs cover whole pixels, fully or not at all.
+class GlyphMask {
+public:
+    struct Glyph {
+        unsigned long index;
+        double x;
+        double y;
+    };
+
+    GlyphMask() = default;
+    ~GlyphMask();
+    GlyphMask(const GlyphMask&) = delete;
+    GlyphMask& operator=(const GlyphMask&) = delete;
+
+    // Composes the context's source through the glyphs (in user space) of an unsmoothed font,
+    // whose ink lies within `box` (user space) grown by `margin`. False, with nothing drawn,
+    // when the context's transform is more than a shift.
+    bool paint(_cairo* cr, _cairo_scaled_font* font, const std::vector<Glyph>& glyphs, double boxX,
+               double boxY, double boxWidth, double boxHeight, double margin);
+    // Forgets the kept mask (the glyphs changed).
+    void reset();
+
+private:
+    _cairo_surface* mask_ = nullptr;
+    // The glyphs as the kept mask holds them, relative to its top-left pixel.
+    std::vector<Glyph> kept_;
+};
+
+}  // namespace engine

@@ -1,0 +1,157 @@
+#include "engine/scene/pixel_box.hpp"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine::pixel_box {
+
+namespace {
+
+// Cairo keeps coordinates in 24.8 fixed point, rounded to the nearest step, ties to even.
+std::int64_t toFixed(double value) {
+    return std::llrint(value * 256);
+}
+
+// The pixel edge an unsmoothed box edge falls on: halves round down.
+int pixelEdge(std::int64_t fixed) {
+    return int((fixed + 127) >> 8);
+}
+
+// The target and where user space lands on it: valid only for a plain shift onto an
+// unclipped ARGB32 image, drawn over.
+struct Target {
+    cairo_surface_t* surface = nullptr;
+    double transformX = 0;
+    double transformY = 0;
+    double deviceX = 0;
+    double deviceY = 0;
+
+    // A user-space coordinate on the surface, summed in the order Cairo sums it.
+    std::int64_t fixedX(double x) const { return toFixed((x + transformX) + deviceX); }
+    std::int64_t fixedY(double y) const { return toFixed((y + transformY) + deviceY); }
+};
+
+// Whether the clip is the whole surface or more, as it is while nothing clips.
+bool unclipped(cairo_t* cr, const Target& t) {
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    bool whole = false;
+    if (list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1) {
+        const cairo_rectangle_t& r = list->rectangles[0];
+        const double left = r.x + t.transformX + t.deviceX;
+        const double top = r.y + t.transformY + t.deviceY;
+        whole = left <= 0 && top <= 0 &&
+                left + r.width >= cairo_image_surface_get_width(t.surface) &&
+                top + r.height >= cairo_image_surface_get_height(t.surface);
+    }
+    cairo_rectangle_list_destroy(list);
+    return whole;
+}
+
+bool target(cairo_t* cr, Target& t) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 ||
+        cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) {
+        return false;
+    }
+    t.surface = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(t.surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(t.surface) != CAIRO_FORMAT_ARGB32) {
+        return false;
+    }
+    double scaleX = 1;
+    double scaleY = 1;
+    cairo_surface_get_device_scale(t.surface, &scaleX, &scaleY);
+    cairo_surface_get_device_offset(t.surface, &t.deviceX, &t.deviceY);
+    t.transformX = m.x0;
+    t.transformY = m.y0;
+    return scaleX == 1 && scaleY == 1 && unclipped(cr, t);
+}
+
+// Cairo's 16-bit colour channel of a value in [0, 1], and the 8 bits it is drawn with.
+std::uint32_t level(double value) {
+    return std::uint32_t(value * 65535.0 + 0.5) >> 8;
+}
+
+// x × y / 255, rounded as the compositor rounds.
+std::uint32_t multiply(std::uint32_t x, std::uint32_t y) {
+    const std::uint32_t t = x * y + 0x80;
+    return (t + (t >> 8)) >> 8;
+}
+
+void draw(cairo_surface_t* surface, int left, int top, int right, int bottom, std::uint32_t color,
+          double alpha) {
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width);
+    bottom = std::min(bottom, height);
+    if (left >= right || top >= bottom) {
+        return;
+    }
+    const double a = std::clamp(alpha, 0.0, 1.0);
+    const std::uint32_t sourceAlpha = level(a);
+    const std::uint32_t source[4] = {level(((color >> 0) & 0xFF) / 255.0 * a),
+                                     level(((color >> 8) & 0xFF) / 255.0 * a),
+                                     level(((color >> 16) & 0xFF) / 255.0 * a), sourceAlpha};
+    const std::uint32_t keep = 255 - sourceAlpha;
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = top; y < bottom; ++y) {
+        unsigned char* row = data + std::ptrdiff_t(y) * stride;
+        for (int x = left; x < right; ++x) {
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, row + x * 4, sizeof pixel);
+            std::uint32_t result = 0;
+            for (int channel = 0; channel < 4; ++channel) {
+                const std::uint32_t under = (pixel >> (channel * 8)) & 0xFF;
+                const std::uint32_t value = std::min(255u, source[channel] + multiply(under, keep));
+                result |= value << (channel * 8);
+            }
+            std::memcpy(row + x * 4, &result, sizeof result);
+        }
+    }
+    cairo_surface_mark_dirty_rectangle(surface, left, top, right - left, bottom - top);
+}
+
+bool drawFixed(const Target& t, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+               std::uint32_t color, double alpha) {
+    draw(t.surface, pixelEdge(std::min(x0, x1)), pixelEdge(std::min(y0, y1)),
+         pixelEdge(std::max(x0, x1)), pixelEdge(std::max(y0, y1)), color, alpha);
+    return true;
+}
+
+}  // namespace
+
+bool fill(cairo_t* cr, double x0, double y0, double x1, double y1, std::uint32_t color,
+          double alpha) {
+    Target t;
+    if (!target(cr, t)) {
+        return false;
+    }
+    return drawFixed(t, t.fixedX(x0), t.fixedY(y0), t.fixedX(x1), t.fixedY(y1), color, alpha);
+}
+
+bool strokeSegment(cairo_t* cr, double x0, double y0, double x1, double y1, double width,
+                   std::uint32_t color, double alpha) {
+    Target t;
+    if ((x0 != x1 && y0 != y1) || !target(cr, t)) {
+        return false;
+    }
+    const std::int64_t half = toFixed(width / 2);
+    const std::int64_t ax = t.fixedX(x0);
+    const std::int64_t ay = t.fixedY(y0);
+    const std::int64_t bx = t.fixedX(x1);
+    const std::int64_t by = t.fixedY(y1);
+    if (x0 == x1) {
+        return drawFixed(t, ax - half, ay, ax + half, by, color, alpha);
+    }
+    return drawFixed(t, ax, ay - half, bx, by + half, color, alpha);
+}
+
+}  // namespace engine::pixel_box

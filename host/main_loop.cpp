@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cmath>
+#include <thread>
 
 #include "host/input_sink.hpp"
 #include "host/key_names.hpp"
@@ -117,19 +117,10 @@ void main_loop::run() {
         if (next_frame < now) {
             next_frame = now;  // a slow frame: start the rhythm again instead of catching up
         }
-        // Sleep in the event wait until the next frame is due; events wake it early. Rounded
-        // up, one wake-up per quiet frame, at most a millisecond late and never early; the
-        // rhythm above keeps lateness from adding up.
-        while (!ending()) {
-            const auto left =
-                std::chrono::duration<double, std::milli>(next_frame - clock_type::now());
-            if (left.count() <= 0) {
-                break;
-            }
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(left.count())))) {
-                running_ = handle(&event);
-            }
-        }
+        // Sleep until the next frame is due; the events that arrive meanwhile are handled at
+        // its start. Waiting in SDL's event wait instead costs several round trips to the
+        // display server per frame.
+        std::this_thread::sleep_until(next_frame);
         running_ = !ending();
     }
 }

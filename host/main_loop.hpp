@@ -10,7 +10,7 @@ class input_sink;
 // The window event loop, which is also the game thread: between frames it handles window
 // events and runs what the game thread has pending; once per displayed frame it ticks and
 // presents. Frames are paced to the display's refresh rate (60 Hz when unknown) by sleeping
-// in the event wait, never by spinning.
+// between them, never by spinning.
 class main_loop {
 public:
     struct hooks {

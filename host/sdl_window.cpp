@@ -55,6 +55,9 @@ sdl_window::sdl_window(pixel_size logical) : logical_(logical) {
     // The window surface path: no GL context, no GPU renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The window sits beside the user's work: a click on it while another window has the
+    // keyboard is a press on the game, not only a change of focus.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw sdl_error("cannot start the video system");
     }

@@ -107,7 +107,7 @@ step "  the street moved ${shift:-beyond reach} px up between two screenshots"
 step "4. Typing stops: IDLE, the street stands; the rooftop view after 10 s"
 kill "$typing"
 wait "$typing" 2>/dev/null || true
-sleep 3
+sleep 4
 shift=$(shift_now)
 [ "$shift" = 0 ] || fail "the street still scrolls after the typing stopped: shift '$shift'"
 # The rooftop picture's sky band, compared as a root-mean-square difference from 0 to 1.

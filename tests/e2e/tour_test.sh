@@ -38,9 +38,11 @@ street_shift() {
         null: 2>&1 || true; } | sed -n 's/.*(\(.*\)) @ [0-9]*,\([0-9]*\).*/\1 \2/p' |
         awk '$1 < 0.05 { print $2 }'
 }
-# The street's shift between two screenshots taken one after the other. Usage: shift_now
+# The street's shift between two screenshots half a second apart (about 30 px while walking,
+# however quickly the screenshots themselves are taken). Usage: shift_now
 shift_now() {
     shot "$work/shift1.png"
+    sleep 0.5
     shot "$work/shift2.png"
     street_shift "$work/shift1.png" "$work/shift2.png"
 }
@@ -241,9 +243,10 @@ press_start
 wait_until shows_street_centre_line "no street after the third START"
 cp "$work/now.png" "$work/resumed.png"
 battery_yellow "$work/resumed.png" || fail "the resumed battery is not the saved one"
-# The money line's red pixels as the room showed them after the purchase.
+# The money line's red pixels as the room showed them once the purchase's count had settled
+# (it runs for a second after BUY).
 money_mask() { convert "$1" -crop 80x8+8+6 +repage -fill black +opaque "rgb(255,0,0)" "$2"; }
-money_mask "$work/room.png" "$work/money_before.png"
+money_mask "$work/charged.png" "$work/money_before.png"
 money_mask "$work/resumed.png" "$work/money_after.png"
 [ "$(compare -metric AE "$work/money_before.png" "$work/money_after.png" null: 2>&1)" = 0 ] ||
     fail "the resumed money line differs from the balance left after the purchase"

@@ -139,9 +139,16 @@ focus_other_window() {
 }
 
 # Closes the game's window through the window manager, or with a click at the window's pixel
-# (X, Y) when given; the game must end with status 0. Usage: close_korvan [X Y]
+# (X, Y) when given; the game must end with status 0. A window manager that has gone away
+# under a loaded machine is not the game's fault: its own close button is pressed instead.
+# Usage: close_korvan [X Y]
 close_korvan() {
-    if [ $# -eq 2 ]; then click "$1" "$2"; else wmctrl -c Korvan; fi
+    if [ $# -eq 2 ]; then
+        click "$1" "$2"
+    elif ! wmctrl -c Korvan; then
+        echo "no window manager to close the window: pressing the close button" >&2
+        click 228 12
+    fi
     local status=0
     wait "$korvan_pid" || status=$?
     [ "$status" -eq 0 ] || fail "exit status $status after closing"

@@ -10,17 +10,11 @@
 
 #include "host/updater/minisign_verifier.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
+#include "tests/host/updater/base64_text.hpp"
 
 namespace {
 
-std::string base64(std::string_view bytes) {
-    std::string text(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(text.data(), text.size(),
-                      reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
-    text.pop_back();  // the terminating NUL
-    return text;
-}
+using host::testing::base64;
 
 // The next NUL-ended part of `input`, or the rest when no NUL is left.
 std::string_view next_part(std::string_view& input) {

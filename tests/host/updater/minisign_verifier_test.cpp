@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/host/temp_folder.hpp"
+#include "tests/host/updater/base64_text.hpp"
 
 namespace host {
 namespace {
@@ -22,14 +23,7 @@ const std::string INVALID_ENCODING = "Invalid encoding in minisign data";
 const std::string NOT_TEXT =
     "The signature could not be decoded: it must be the base64 text of the signature file";
 
-std::string base64(std::string_view bytes) {
-    std::string text(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(text.data(), text.size(),
-                      reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
-    text.pop_back();  // the terminating NUL
-    return text;
-}
+using host::testing::base64;
 
 std::string unbase64(std::string_view text) {
     std::string bytes(text.size(), '\0');

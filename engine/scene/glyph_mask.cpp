@@ -6,22 +6,6 @@
 
 namespace engine {
 
-namespace {
-
-bool sameGlyphs(const std::vector<GlyphMask::Glyph>& a, const std::vector<GlyphMask::Glyph>& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].index != b[i].index || a[i].x != b[i].x || a[i].y != b[i].y) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 GlyphMask::~GlyphMask() {
     cairo_surface_destroy(mask_);
 }
@@ -59,7 +43,7 @@ bool GlyphMask::paint(cairo_t* cr, cairo_scaled_font_t* font, const std::vector<
     const int width = int(std::ceil(boxWidth + 2 * margin)) + 2;
     const int height = int(std::ceil(boxHeight + 2 * margin)) + 2;
     if (mask_ == nullptr || cairo_image_surface_get_width(mask_) != width ||
-        cairo_image_surface_get_height(mask_) != height || !sameGlyphs(placed, kept_)) {
+        cairo_image_surface_get_height(mask_) != height || placed != kept_) {
         cairo_surface_destroy(mask_);
         mask_ = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
         cairo_t* maskCr = cairo_create(mask_);

@@ -18,6 +18,7 @@ public:
         unsigned long index;
         double x;
         double y;
+        bool operator==(const Glyph&) const = default;
     };
 
     GlyphMask() = default;

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -76,10 +77,21 @@ std::uint32_t level(double value) {
     return std::uint32_t(value * 65535.0 + 0.5) >> 8;
 }
 
-// x × y / 255, rounded as the compositor rounds.
-std::uint32_t multiply(std::uint32_t x, std::uint32_t y) {
-    const std::uint32_t t = x * y + 0x80;
-    return (t + (t >> 8)) >> 8;
+// The stretch of a row, in bytes (whole pixels), that a blend repeats its source over.
+constexpr std::size_t PATTERN_BYTES = 1024;
+
+// Each byte of `row` becomes its source byte plus itself scaled by keep / 255, rounded as the
+// compositor rounds. Every value stays within 16 bits (255 × 255 + 0x80 + 254), so the loop
+// runs on 16-bit vector lanes.
+void blendRow(std::uint8_t* row, const std::uint8_t* source, std::size_t count,
+              std::uint32_t keep) {
+    const auto keep16 = std::uint16_t(keep);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto t = std::uint16_t(std::uint16_t(row[i] * keep16) + 0x80);
+        const auto scaled = std::uint16_t((t + (t >> 8)) >> 8);
+        const auto sum = std::uint16_t(source[i] + scaled);
+        row[i] = std::uint8_t(sum > 255 ? 255 : sum);
+    }
 }
 
 void draw(cairo_surface_t* surface, int left, int top, int right, int bottom, std::uint32_t color,
@@ -102,18 +114,27 @@ void draw(cairo_surface_t* surface, int left, int top, int right, int bottom, st
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
+    const std::uint32_t sourcePixel =
+        source[0] | (source[1] << 8) | (source[2] << 16) | (source[3] << 24);
+    // The source byte for byte over a stretch of a row, so that the blend below is a plain
+    // loop over bytes that the compiler turns into vector code; longer rows take it in turns.
+    const std::size_t rowBytes = std::size_t(right - left) * 4;
+    const std::size_t stretch = std::min(rowBytes, PATTERN_BYTES);
+    std::array<std::uint8_t, PATTERN_BYTES> pattern;
+    for (std::size_t i = 0; i < stretch; ++i) {
+        pattern[i] = std::uint8_t(source[i % 4]);
+    }
     for (int y = top; y < bottom; ++y) {
-        unsigned char* row = data + std::ptrdiff_t(y) * stride;
-        for (int x = left; x < right; ++x) {
-            std::uint32_t pixel = 0;
-            std::memcpy(&pixel, row + x * 4, sizeof pixel);
-            std::uint32_t result = 0;
-            for (int channel = 0; channel < 4; ++channel) {
-                const std::uint32_t under = (pixel >> (channel * 8)) & 0xFF;
-                const std::uint32_t value = std::min(255u, source[channel] + multiply(under, keep));
-                result |= value << (channel * 8);
+        unsigned char* row = data + std::ptrdiff_t(y) * stride + std::ptrdiff_t(left) * 4;
+        if (keep == 0) {
+            // An opaque source replaces what lies under it.
+            for (int x = 0; x < right - left; ++x) {
+                std::memcpy(row + x * 4, &sourcePixel, sizeof sourcePixel);
             }
-            std::memcpy(row + x * 4, &result, sizeof result);
+            continue;
+        }
+        for (std::size_t done = 0; done < rowBytes; done += stretch) {
+            blendRow(row + done, pattern.data(), std::min(stretch, rowBytes - done), keep);
         }
     }
     cairo_surface_mark_dirty_rectangle(surface, left, top, right - left, bottom - top);

@@ -191,6 +191,20 @@ void Blur::apply(std::uint8_t* pixels, int width, int height, int stride,
 
 void Blur::apply(std::uint8_t* pixels, int width, int height, int stride, const BlurFilter& filter,
                  Span columns, Span rows) {
+    // The source rows within reach are all unpacked before the first output row is written.
+    blurInto(pixels, width, height, stride, filter, columns, rows, pixels, stride);
+}
+
+void Blur::apply(const std::uint8_t* pixels, int width, int height, int stride,
+                 const BlurFilter& filter, Span columns, Span rows, std::uint16_t* out,
+                 std::ptrdiff_t outStride) {
+    blurInto(pixels, width, height, stride, filter, columns, rows, out, outStride);
+}
+
+template <typename Out>
+void Blur::blurInto(const std::uint8_t* pixels, int width, int height, int stride,
+                    const BlurFilter& filter, Span columns, Span rows, Out* out,
+                    std::ptrdiff_t outStride) {
     columns = {std::max(0, columns.first), std::min(width - 1, columns.last)};
     rows = {std::max(0, rows.first), std::min(height - 1, rows.last)};
     if (width <= 0 || height <= 0 || !std::isfinite(filter.strength) || columns.empty() ||
@@ -237,8 +251,8 @@ void Blur::apply(std::uint8_t* pixels, int width, int height, int stride, const 
         blurredRows_[y] = blurred;
     }
 
-    // Vertical, straight back into the picture, over the columns that the rows within reach
-    // hold. Outside them the picture is transparent already, as everything within reach is.
+    // Vertical, into the output, over the columns that the rows within reach hold. Outside
+    // them nothing reaches.
     uniteWindows(2 * reach + 1);
     for (int stripFirst = columns.first; stripFirst <= columns.last; stripFirst += STRIP_PIXELS) {
         const Span strip{stripFirst, std::min(columns.last, stripFirst + STRIP_PIXELS - 1)};
@@ -247,7 +261,7 @@ void Blur::apply(std::uint8_t* pixels, int width, int height, int stride, const 
             const Span held = windowUnion(y, 2 * reach + 1);
             const Span span{std::max(strip.first, held.first), std::min(strip.last, held.last)};
             if (!span.empty()) {
-                convolveRow(pixels + std::ptrdiff_t(y) * stride + span.first * 4,
+                convolveRow(out + std::ptrdiff_t(y) * outStride + span.first * 4,
                             rowOf(between_, y + reach) + span.first * 4, span.size() * 4,
                             rowElements);
             }

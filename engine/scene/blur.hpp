@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -43,8 +44,18 @@ public:
     // pixels outside them are left unspecified.
     void apply(std::uint8_t* pixels, int width, int height, int stride, const BlurFilter& filter,
                Span columns, Span rows);
+    // Blurs `pixels` (left as they are) into `out`, rows `outStride` channels apart, at the
+    // passes' own precision: each channel as level << blur_rows::FRACTION_BITS. Only what lands
+    // in the given columns and rows and within the blur's reach of the content is written.
+    void apply(const std::uint8_t* pixels, int width, int height, int stride,
+               const BlurFilter& filter, Span columns, Span rows, std::uint16_t* out,
+               std::ptrdiff_t outStride);
 
 private:
+    template <typename Out>
+    void blurInto(const std::uint8_t* pixels, int width, int height, int stride,
+                  const BlurFilter& filter, Span columns, Span rows, Out* out,
+                  std::ptrdiff_t outStride);
     void buildKernel(const BlurFilter& filter);
     void prepareBuffers(int width, int height);
     // dst[i] = Σ weight × src[i ± offset × unit] over `count` channels, in 0.16 fixed point.

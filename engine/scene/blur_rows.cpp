@@ -14,6 +14,15 @@ void convolveBaseline(std::uint8_t* dst, const std::uint16_t* src, int count, st
     convolveAny(dst, src, count, unit, centre, pairs);
 }
 
+void addScaledBaseline(std::uint16_t* sum, const std::uint16_t* src, int count,
+                       std::uint16_t weight) {
+    addScaledAny(sum, src, count, weight);
+}
+
+void toLevelsBaseline(std::uint8_t* dst, const std::uint16_t* sum, int count) {
+    toLevelsAny(dst, sum, count);
+}
+
 namespace {
 
 bool hasAvx2() {
@@ -32,6 +41,14 @@ Convolve fastestConvolve() {
 
 ConvolveToLevels fastestConvolveToLevels() {
     return hasAvx2() ? ConvolveToLevels{convolveAvx2} : ConvolveToLevels{convolveBaseline};
+}
+
+AddScaled fastestAddScaled() {
+    return hasAvx2() ? addScaledAvx2 : addScaledBaseline;
+}
+
+ToLevels fastestToLevels() {
+    return hasAvx2() ? toLevelsAvx2 : toLevelsBaseline;
 }
 
 }  // namespace engine::blur_rows

@@ -6,8 +6,8 @@
 
 #include "engine/scene/blur.hpp"
 
-// The blur's inner loop, built once for every x86-64 and once more for processors with AVX2,
-// which take twice the channels per instruction.
+// The blur's inner loops, and those that sum blurred pictures, built once for every x86-64 and
+// once more for processors with AVX2, which take twice the channels per instruction.
 namespace engine::blur_rows {
 
 // Channels are kept as value << 7, so that the sum of two mirrored samples still fits 16 bits.
@@ -33,8 +33,22 @@ void convolveBaseline(std::uint8_t* dst, const std::uint16_t* src, int count, st
 void convolveAvx2(std::uint8_t* dst, const std::uint16_t* src, int count, std::ptrdiff_t unit,
                   std::uint16_t centre, std::span<const Blur::Tap> pairs);
 
+// sum[i] += src[i] × weight / 65536 for `count` channels.
+using AddScaled = void (*)(std::uint16_t* sum, const std::uint16_t* src, int count,
+                           std::uint16_t weight);
+// dst[i] = sum[i] rounded to a whole level, capped at 255.
+using ToLevels = void (*)(std::uint8_t* dst, const std::uint16_t* sum, int count);
+
+void addScaledBaseline(std::uint16_t* sum, const std::uint16_t* src, int count,
+                       std::uint16_t weight);
+void addScaledAvx2(std::uint16_t* sum, const std::uint16_t* src, int count, std::uint16_t weight);
+void toLevelsBaseline(std::uint8_t* dst, const std::uint16_t* sum, int count);
+void toLevelsAvx2(std::uint8_t* dst, const std::uint16_t* sum, int count);
+
 // The builds this processor runs fastest.
 Convolve fastestConvolve();
 ConvolveToLevels fastestConvolveToLevels();
+AddScaled fastestAddScaled();
+ToLevels fastestToLevels();
 
 }  // namespace engine::blur_rows

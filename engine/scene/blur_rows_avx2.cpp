@@ -14,4 +14,12 @@ void convolveAvx2(std::uint8_t* dst, const std::uint16_t* src, int count, std::p
     convolveAny(dst, src, count, unit, centre, pairs);
 }
 
+void addScaledAvx2(std::uint16_t* sum, const std::uint16_t* src, int count, std::uint16_t weight) {
+    addScaledAny(sum, src, count, weight);
+}
+
+void toLevelsAvx2(std::uint8_t* dst, const std::uint16_t* sum, int count) {
+    toLevelsAny(dst, sum, count);
+}
+
 }  // namespace engine::blur_rows

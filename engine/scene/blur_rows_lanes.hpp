@@ -1,7 +1,8 @@
 #pragma once
 
-// The convolution loop over as many 16-bit channels as the including file's instruction set
-// holds in one register. Each build includes this once; its names stay in that file.
+// The convolution loop, and the loops that sum blurred pictures, over as many 16-bit channels as
+// the including file's instruction set holds in one register. Each build includes this once; its
+// names stay in that file.
 
 #include <algorithm>
 #include <cstddef>
@@ -110,6 +111,29 @@ void convolveAny(Out* dst, const std::uint16_t* src, int count, std::ptrdiff_t u
         convolveLanes<6>(dst, src, count, unit, centre, pairs);
     } else {
         convolveLanes<0>(dst, src, count, unit, centre, pairs);
+    }
+}
+
+inline void addScaledAny(std::uint16_t* __restrict sum, const std::uint16_t* __restrict src,
+                         int count, std::uint16_t weight) {
+    const Lanes weightLanes = Lanes{} + weight;
+    int i = 0;
+    for (; i + LANES <= count; i += LANES) {
+        put(sum + i, load(sum + i) + scaled(load(src + i), weightLanes));
+    }
+    for (; i < count; ++i) {
+        sum[i] = std::uint16_t(sum[i] + scaled(src[i], weight));
+    }
+}
+
+inline void toLevelsAny(std::uint8_t* __restrict dst, const std::uint16_t* __restrict sum,
+                        int count) {
+    int i = 0;
+    for (; i + LANES <= count; i += LANES) {
+        put(dst + i, load(sum + i));
+    }
+    for (; i < count; ++i) {
+        put(dst + i, sum[i]);
     }
 }
 

@@ -11,6 +11,7 @@ Node::~Node() = default;
 void Node::changed() {
     for (Node* node = this; node != nullptr; node = node->parent_) {
         ++node->revision_;
+        ++node->drawingRevision_;
     }
 }
 
@@ -40,7 +41,11 @@ void Node::setVisible(bool visible) {
 void Node::setAlpha(double alpha) {
     if (alpha != alpha_) {
         alpha_ = alpha;
-        changed();
+        // For the nodes above, the picture under them changed all the same.
+        ++revision_;
+        if (parent_ != nullptr) {
+            parent_->changed();
+        }
     }
 }
 

@@ -83,6 +83,9 @@ public:
     // property, the child list, or a drawing. Equal revisions mean an equal picture, so
     // that a frame in which nothing changed need not be drawn again.
     std::uint64_t revision() const { return revision_; }
+    // Grows as revision() does, except when only the node's own opacity changed: a parent that
+    // keeps the node's picture at full opacity can reuse it while this stays the same.
+    std::uint64_t drawingRevision() const { return drawingRevision_; }
 
     // Expires when the node is freed, so that deferred work can tell whether it still exists.
     std::weak_ptr<const void> lifetime() const { return lifetime_; }
@@ -96,6 +99,9 @@ public:
     virtual bool hitsOwn(Point) const { return false; }
     // Draws the node's own drawing with the given opacity in the canvas's current transform.
     virtual void paint(Canvas&, double) const {}
+    // Whether the own drawing at opacity a is a × the drawing at full opacity, which holds
+    // when no two parts of it cover the same pixel.
+    virtual bool fadesAsOnePicture() const { return false; }
 
     // The bounds of the node's visible drawings, its children's included, in its own
     // coordinates.
@@ -122,6 +128,7 @@ private:
     HoverHandler onPointerOut_;
     Container* parent_ = nullptr;
     std::uint64_t revision_ = 0;
+    std::uint64_t drawingRevision_ = 0;
     std::shared_ptr<const void> lifetime_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "engine/scene/canvas.hpp"
 #include "engine/scene/node.hpp"
+#include "engine/scene/transform.hpp"
 
 namespace engine {
 
@@ -19,21 +20,31 @@ struct Renderer::Layer {
 
     ~Layer() { cairo_surface_destroy(surface); }
 
+    // A picture of the given size; its pixels are left as they were when the size is kept.
+    void resize(int w, int h) {
+        if (w == width && h == height) {
+            return;
+        }
+        cairo_surface_destroy(surface);
+        width = w;
+        height = h;
+        const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+        pixels.assign(std::size_t(stride) * h, 0);
+        surface =
+            cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, w, h, stride);
+    }
+
     // A cleared picture of the given size.
     void prepare(int w, int h) {
-        if (w != width || h != height) {
-            cairo_surface_destroy(surface);
-            width = w;
-            height = h;
-            const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
-            pixels.assign(std::size_t(stride) * h, 0);
-            surface = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, w, h,
-                                                          stride);
-        } else {
+        const bool kept = w == width && h == height;
+        resize(w, h);
+        if (kept) {
             std::memset(pixels.data(), 0, pixels.size());
             cairo_surface_mark_dirty(surface);
         }
     }
+
+    int stride() const { return cairo_image_surface_get_stride(surface); }
 };
 
 namespace {
@@ -43,29 +54,101 @@ bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b) {
            a.y0 == b.y0;
 }
 
+// A node scaled to nothing, or placed nowhere, shows nothing (and must not reach Cairo, whose
+// context would stop drawing for good).
+bool placeable(const Transform& t) {
+    return t.invertible() && std::isfinite(t.scaleX + t.scaleY + t.translateX + t.translateY);
+}
+
+// The whole pixels a rectangle touches within `limits`; empty when it misses them.
+PixelArea touchedPixels(const Rect& r, const PixelArea& limits) {
+    const double left = std::max(r.x, double(limits.x));
+    const double top = std::max(r.y, double(limits.y));
+    const double right = std::min(r.right(), double(limits.right()));
+    const double bottom = std::min(r.bottom(), double(limits.bottom()));
+    if (!(right > left && bottom > top)) {
+        return {};
+    }
+    const int x = int(std::floor(left));
+    const int y = int(std::floor(top));
+    return {x, y, int(std::ceil(right)) - x, int(std::ceil(bottom)) - y};
+}
+
+PixelArea grown(const PixelArea& area, int margin) {
+    return {area.x - margin, area.y - margin, area.width + 2 * margin, area.height + 2 * margin};
+}
+
+int blurMargin(const BlurFilter& filter) {
+    return int(std::ceil(2 * std::abs(filter.strength)));
+}
+
+bool sameFilter(const BlurFilter& a, const BlurFilter& b) {
+    return a.strength == b.strength && a.quality == b.quality;
+}
+
 }  // namespace
 
-// A blurred group's picture and what it was made from: the group's revision, its place on the
-// surface and whether only its part on the surface was blurred (a group at the top).
+// A child's blurred picture at full opacity, and what it was made from.
+struct Renderer::KeptPart {
+    const Node* node = nullptr;
+    std::weak_ptr<const void> lifetime;
+    std::uint64_t drawingRevision = 0;
+    BlurredPart picture;
+    bool used = false;
+
+    bool madeFrom(const Node& child) const {
+        return node == &child && !lifetime.expired() && drawingRevision == child.drawingRevision();
+    }
+};
+
+// A blurred group's picture and what it was made from: the group's drawing (its own opacity is
+// applied when it is composed), its filter, its place on the surface and whether only its part
+// on the surface was blurred (a group at the top). While its children stay apart and only
+// their opacities change, the picture is summed from each child's kept blurred picture.
 struct Renderer::BlurredGroup {
     Layer layer;
     std::weak_ptr<const void> lifetime;
     std::uint64_t revision = 0;
+    BlurFilter filter{};
     cairo_matrix_t matrix{};
     bool top = false;
     bool shows = false;
     bool used = false;
+    std::vector<KeptPart> parts;
+
+    bool placedAs(const cairo_matrix_t& m, bool atTop, const BlurFilter& f) const {
+        // A live node at the same address is the same node.
+        return !lifetime.expired() && top == atTop && sameMatrix(matrix, m) &&
+               sameFilter(filter, f);
+    }
 
     bool madeFrom(const Node& node, const cairo_matrix_t& m, bool atTop) const {
-        // A live node at the same address is the same node.
-        return !lifetime.expired() && revision == node.revision() && top == atTop &&
-               sameMatrix(matrix, m);
+        return placedAs(m, atTop, *node.blur()) && revision == node.drawingRevision();
+    }
+
+    KeptPart& partFor(const Node& child) {
+        for (KeptPart& part : parts) {
+            if (part.node == &child) {
+                return part;
+            }
+        }
+        return parts.emplace_back();
+    }
+
+    const KeptPart* findPart(const Node& child) const {
+        for (const KeptPart& part : parts) {
+            if (part.node == &child) {
+                return &part;
+            }
+        }
+        return nullptr;
     }
 };
 
 Renderer::Renderer(SurfaceSize size)
     : size_(size),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height)) {}
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height)),
+      scratch_(std::make_unique<Layer>()) {}
 
 Renderer::~Renderer() {
     cairo_surface_destroy(surface_);
@@ -92,12 +175,12 @@ void Renderer::dropUnusedGroups() {
 }
 
 void Renderer::drawNode(cairo_t* cr, const Node& node, double parentAlpha) {
-    const double alpha = parentAlpha * node.alpha();
+    drawAt(cr, node, parentAlpha * node.alpha());
+}
+
+void Renderer::drawAt(cairo_t* cr, const Node& node, double alpha) {
     const Transform t = node.localTransform();
-    // A node scaled to nothing, or placed nowhere, shows nothing (and must not reach Cairo,
-    // whose context would stop drawing for good).
-    if (!node.visible() || !(alpha > 0) || !t.invertible() ||
-        !std::isfinite(t.scaleX + t.scaleY + t.translateX + t.translateY)) {
+    if (!node.visible() || !(alpha > 0) || !placeable(t)) {
         return;
     }
     cairo_save(cr);
@@ -130,11 +213,23 @@ void Renderer::drawBlurred(cairo_t* cr, const Node& node, double alpha) {
     group.used = true;
     const bool top = depth_ == 0;
     if (!group.madeFrom(node, m, top)) {
+        const BlurFilter filter = *node.blur();
+        const bool samePlace = group.placedAs(m, top, filter);
         group.lifetime = node.lifetime();
-        group.revision = node.revision();
+        group.revision = node.drawingRevision();
+        group.filter = filter;
         group.matrix = m;
         group.top = top;
-        group.shows = blurGroup(group, node, m);
+        const std::optional<PixelArea> region = blurRegion(node, m, filter);
+        group.shows = region.has_value();
+        if (!region) {
+            group.parts.clear();
+        } else if (samePlace && findApartChildren(node, m, filter)) {
+            mixParts(group, *region);
+        } else {
+            group.parts.clear();
+            blurGroup(group, node, *region);
+        }
     }
     if (!group.shows) {
         return;
@@ -148,48 +243,137 @@ void Renderer::drawBlurred(cairo_t* cr, const Node& node, double alpha) {
     cairo_restore(cr);
 }
 
-bool Renderer::blurGroup(BlurredGroup& group, const Node& node, const cairo_matrix_t& m) {
+std::optional<PixelArea> Renderer::blurRegion(const Node& node, const cairo_matrix_t& m,
+                                              const BlurFilter& filter) const {
     const std::optional<Rect> bounds = node.contentBounds();
     if (!bounds) {
-        return false;
+        return std::nullopt;
     }
     const Rect onScreen = Transform{m.xx, m.yy, m.x0, m.y0}.apply(*bounds);
-    const double left = std::max(0.0, onScreen.x);
-    const double top = std::max(0.0, onScreen.y);
-    const double right = std::min(double(size_.width), onScreen.right());
-    const double bottom = std::min(double(size_.height), onScreen.bottom());
-    if (right <= left || bottom <= top) {
-        return false;
+    const PixelArea visible = touchedPixels(onScreen, screen());
+    if (visible.empty()) {
+        return std::nullopt;
     }
-    // The region: the visible bounds rounded outwards and grown by the blur's full reach.
-    const BlurFilter filter = *node.blur();
-    const int margin = int(std::ceil(2 * std::abs(filter.strength)));
-    const int x = int(std::floor(left)) - margin;
-    const int y = int(std::floor(top)) - margin;
-    const int w = int(std::ceil(right)) + margin - x;
-    const int h = int(std::ceil(bottom)) + margin - y;
+    // The visible bounds rounded outwards and grown by the blur's full reach.
+    return grown(visible, blurMargin(filter));
+}
 
+PixelArea Renderer::screen() const {
+    return {0, 0, size_.width, size_.height};
+}
+
+PixelArea Renderer::wantedPart(const PixelArea& area, bool top) const {
+    // Straight onto the surface: only the part of the area on it is ever seen.
+    return top ? area.intersected(screen()) : area;
+}
+
+void Renderer::blurGroup(BlurredGroup& group, const Node& node, const PixelArea& region) {
     Layer& layer = group.layer;
-    layer.prepare(w, h);
-    cairo_surface_set_device_offset(layer.surface, -x, -y);
+    layer.prepare(region.width, region.height);
+    cairo_surface_set_device_offset(layer.surface, -region.x, -region.y);
     cairo_t* off = cairo_create(layer.surface);
-    cairo_set_matrix(off, &m);
+    cairo_set_matrix(off, &group.matrix);
     ++depth_;
     drawChildren(off, node, 1.0);
     --depth_;
     cairo_destroy(off);
     cairo_surface_flush(layer.surface);
 
-    const int stride = cairo_image_surface_get_stride(layer.surface);
-    if (group.top) {
-        // Straight onto the surface: only the part of the region on it is ever seen.
-        blur_.apply(layer.pixels.data(), w, h, stride, filter, Blur::Span{-x, size_.width - 1 - x},
-                    Blur::Span{-y, size_.height - 1 - y});
-    } else {
-        blur_.apply(layer.pixels.data(), w, h, stride, filter);
-    }
+    const PixelArea wanted = wantedPart(region, group.top);
+    blur_.apply(layer.pixels.data(), region.width, region.height, layer.stride(), group.filter,
+                Blur::Span{wanted.x - region.x, wanted.right() - 1 - region.x},
+                Blur::Span{wanted.y - region.y, wanted.bottom() - 1 - region.y});
     cairo_surface_mark_dirty(layer.surface);
+    ++picturesBlurred_;
+}
+
+bool Renderer::findApartChildren(const Node& node, const cairo_matrix_t& m,
+                                 const BlurFilter& filter) {
+    apart_.clear();
+    // The group's own drawing is blurred with its children and has no kept picture.
+    if (node.ownBounds()) {
+        return false;
+    }
+    // Nothing beyond the blur's reach of the surface is ever seen.
+    const PixelArea limits = grown(screen(), blurMargin(filter));
+    const Transform place{m.xx, m.yy, m.x0, m.y0};
+    for (const auto& child : node.children()) {
+        const Transform t = child->localTransform();
+        const std::optional<Rect> bounds = child->contentBounds();
+        if (!child->visible() || !placeable(t) || !bounds) {
+            continue;  // draws nothing
+        }
+        // Only a drawing that fades as one picture is its full-opacity picture times its
+        // opacity.
+        const double alpha = child->alpha();
+        if (!child->children().empty() || !child->fadesAsOnePicture() ||
+            !(alpha >= 0 && alpha <= 1)) {
+            return false;
+        }
+        const Rect drawn = place.apply(t.apply(*bounds));
+        if (std::isnan(drawn.x + drawn.y + drawn.width + drawn.height)) {
+            return false;
+        }
+        const PixelArea pixels = touchedPixels(drawn, limits);
+        if (pixels.empty()) {
+            continue;
+        }
+        for (const ApartChild& other : apart_) {
+            if (other.pixels.intersects(pixels)) {
+                return false;  // drawn over each other before the blur: not a sum
+            }
+        }
+        apart_.push_back({child.get(), pixels});
+    }
     return true;
+}
+
+void Renderer::mixParts(BlurredGroup& group, const PixelArea& region) {
+    for (KeptPart& part : group.parts) {
+        part.used = false;
+    }
+    for (const ApartChild& child : apart_) {
+        KeptPart& part = group.partFor(*child.node);
+        if (!part.madeFrom(*child.node)) {
+            blurChild(group, part, *child.node, child.pixels);
+        }
+        part.used = true;
+    }
+    std::erase_if(group.parts, [](const KeptPart& part) { return !part.used; });
+
+    mixed_.clear();
+    for (const ApartChild& child : apart_) {
+        mixed_.push_back({&group.findPart(*child.node)->picture, child.node->alpha()});
+    }
+    Layer& layer = group.layer;
+    layer.resize(region.width, region.height);
+    cairo_surface_set_device_offset(layer.surface, -region.x, -region.y);
+    cairo_surface_flush(layer.surface);
+    mix_.combine(layer.pixels.data(), layer.stride(), region, wantedPart(region, group.top),
+                 mixed_);
+    cairo_surface_mark_dirty(layer.surface);
+}
+
+void Renderer::blurChild(const BlurredGroup& group, KeptPart& part, const Node& child,
+                         const PixelArea& drawn) {
+    const PixelArea area = grown(drawn, blurMargin(group.filter))
+                               .intersected(grown(screen(), blurMargin(group.filter)));
+    scratch_->prepare(area.width, area.height);
+    cairo_surface_set_device_offset(scratch_->surface, -area.x, -area.y);
+    cairo_t* off = cairo_create(scratch_->surface);
+    cairo_set_matrix(off, &group.matrix);
+    ++depth_;
+    // At full opacity, whatever its own: the sum applies it.
+    drawAt(off, child, 1.0);
+    --depth_;
+    cairo_destroy(off);
+    cairo_surface_flush(scratch_->surface);
+    part.node = &child;
+    part.lifetime = child.lifetime();
+    part.drawingRevision = child.drawingRevision();
+    part.picture.make(blur_, scratch_->pixels.data(), scratch_->stride(), group.filter, area,
+                      wantedPart(area, group.top));
+    ++picturesBlurred_;
 }
 
 const std::uint8_t* Renderer::pixels() const {

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/scene/blur.hpp"
+#include "engine/scene/blur_mix.hpp"
 #include "engine/scene/surface_size.hpp"
 
 struct _cairo;
@@ -40,25 +42,58 @@ public:
     // Saves the picture as PNG; false when the file cannot be written.
     bool writePng(const std::string& path) const;
 
+    // How many pictures have been blurred so far: tests see from it which work a frame reused.
+    std::uint64_t picturesBlurred() const { return picturesBlurred_; }
+
 private:
     struct Layer;
+    struct KeptPart;
     struct BlurredGroup;
+    // A child of a blurred group, and the pixels its drawing touches before the blur.
+    struct ApartChild {
+        const Node* node;
+        PixelArea pixels;
+    };
 
     void drawNode(_cairo* cr, const Node& node, double parentAlpha);
+    // Draws the node and everything under it with the given opacity in place of its own.
+    void drawAt(_cairo* cr, const Node& node, double alpha);
     void drawChildren(_cairo* cr, const Node& node, double alpha);
     void drawBlurred(_cairo* cr, const Node& node, double alpha);
-    // Renders and blurs the group into its own picture; false when nothing of it shows.
-    bool blurGroup(BlurredGroup& group, const Node& node, const _cairo_matrix& m);
+    // The area a group's blur covers: its bounds on the surface, rounded outwards, grown by the
+    // blur's reach; none when nothing of it shows.
+    std::optional<PixelArea> blurRegion(const Node& node, const _cairo_matrix& m,
+                                        const BlurFilter& filter) const;
+    PixelArea screen() const;
+    // The part of an area that is blurred: all of it, or only what lands on the surface.
+    PixelArea wantedPart(const PixelArea& area, bool top) const;
+    // Renders and blurs the group into its own picture.
+    void blurGroup(BlurredGroup& group, const Node& node, const PixelArea& region);
+    // Lists the group's drawn children in apart_; false when its picture is not the sum of
+    // theirs: it draws itself, a child's opacity does not scale its picture, or two children
+    // touch the same pixels.
+    bool findApartChildren(const Node& node, const _cairo_matrix& m, const BlurFilter& filter);
+    // Sums the kept pictures of the children in apart_, each at its opacity, into the group's
+    // picture; blurs only those that are new or changed besides their opacity.
+    void mixParts(BlurredGroup& group, const PixelArea& region);
+    void blurChild(const BlurredGroup& group, KeptPart& part, const Node& child,
+                   const PixelArea& drawn);
     // Frees the pictures of groups that were not drawn in the last frame.
     void dropUnusedGroups();
 
     SurfaceSize size_;
     _cairo_surface* surface_;
     Blur blur_;
+    BlurMix mix_;
     // Each blurred group's picture, kept between frames and reused while the group's picture
     // and place are unchanged (a frozen power line costs one blit then).
     std::unordered_map<const Node*, std::unique_ptr<BlurredGroup>> blurred_;
+    // Where a child is drawn alone before its picture is blurred and kept.
+    std::unique_ptr<Layer> scratch_;
+    std::vector<ApartChild> apart_;
+    std::vector<BlurMix::Weighted> mixed_;
     std::size_t depth_ = 0;
+    std::uint64_t picturesBlurred_ = 0;
 };
 
 }  // namespace engine

@@ -295,6 +295,17 @@ bool Shape::paintAsBox(cairo_t* cr, const Figure& figure, double alpha) {
     return false;
 }
 
+bool Shape::fadesAsOnePicture() const {
+    int painted = 0;
+    for (const Figure& figure : figures_) {
+        if (figure.fill && figure.strokePaint) {
+            return false;  // the line is painted over the fill
+        }
+        painted += figure.fill || figure.strokePaint ? 1 : 0;
+    }
+    return painted <= 1;
+}
+
 void Shape::paint(Canvas& canvas, double alpha) const {
     cairo_t* cr = canvas.cairo();
     cairo_save(cr);

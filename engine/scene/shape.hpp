@@ -38,6 +38,8 @@ public:
     // Inside a filled figure (whatever its alpha), or on a stroked figure's line.
     bool hitsOwn(Point local) const override;
     void paint(Canvas& canvas, double alpha) const override;
+    // One painted figure, filled or stroked but not both.
+    bool fadesAsOnePicture() const override;
 
 private:
     enum class Op { Move, Line, Curve, Arc, Close };

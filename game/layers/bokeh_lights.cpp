@@ -55,9 +55,9 @@ void BokehLights::update(double delta) {
     for (std::size_t i = lightList.size(); i-- > 0;) {
         Light& light = lightList[i];
         light.age += seconds;
-        light.graphic->clear()
-            .circle(light.x, light.y, light.size)
-            .fill(light.color, alphaAt(light.age));
+        // The circle stays as drawn; only the node's opacity follows the age, so that the
+        // layer's blur can reuse each light's blurred picture.
+        light.graphic->setAlpha(alphaAt(light.age));
         if (light.age >= light.totalLife) {
             light.graphic->destroy();
             lightList.erase(lightList.begin() + static_cast<std::ptrdiff_t>(i));
@@ -71,7 +71,8 @@ void BokehLights::createLight() {
     const double x = drawBetween(app.random, 0, SCREEN_SIZE.width);
     const double y = drawBetween(app.random, 0, SCREEN_SIZE.height);
     auto* graphic = container->emplaceChild<engine::Shape>();
-    graphic->circle(x, y, radius).fill(color, 0);
+    graphic->circle(x, y, radius).fill(color);
+    graphic->setAlpha(0);
     lightList.push_back({x, y, radius, color, 0, TOTAL_LIFE, graphic});
 }
 

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 #include "engine/scene/image.hpp"
 #include "engine/scene/picture.hpp"
@@ -163,6 +167,62 @@ TEST(RendererTest, AKeptBlurredPictureFollowsEveryChange) {
                 << "row " << y;
         }
     }
+}
+
+// The largest difference of any channel between two renderers' pictures.
+int largestDifference(const Renderer& a, const Renderer& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const std::uint8_t* rowA = a.pixels() + std::ptrdiff_t(y) * a.stride();
+        const std::uint8_t* rowB = b.pixels() + std::ptrdiff_t(y) * b.stride();
+        for (int i = 0; i < a.width() * 4; ++i) {
+            largest = std::max(largest, std::abs(rowA[i] - rowB[i]));
+        }
+    }
+    return largest;
+}
+
+// Lights that fade apart from each other in a blurred layer: while only their opacities change,
+// the layer's picture is summed from each light's kept blurred picture, blurring nothing anew,
+// and looks as the layer blurred afresh does.
+TEST(RendererTest, FadingApartChildrenReuseTheirBlurredPictures) {
+    Stage stage;
+    auto* layer = stage.emplaceChild<Container>();
+    layer->setBlur(BlurFilter{15, 3});
+    std::vector<Shape*> lights;
+    for (const auto& [x, y, colour] :
+         {std::tuple{40.0, 50.0, 0xFF40A0u}, std::tuple{150.0, 60.0, 0x40E0FFu},
+          std::tuple{100.0, 150.0, 0xFFD040u}}) {
+        Shape* light = layer->emplaceChild<Shape>();
+        light->circle(x, y, 12).fill(colour);
+        light->setAlpha(0);
+        lights.push_back(light);
+    }
+    Renderer kept{testing::TEST_SURFACE};
+    kept.render(stage);
+    // The first frame blurs the layer whole, the second each light alone; from there on,
+    // nothing is blurred.
+    std::uint64_t blurredAfterSecond = 0;
+    for (int frame = 1; frame <= 12; ++frame) {
+        for (std::size_t i = 0; i < lights.size(); ++i) {
+            lights[i]->setAlpha(std::min(1.0, 0.07 * frame * double(i + 1)));
+        }
+        kept.render(stage);
+        Renderer fresh{testing::TEST_SURFACE};
+        fresh.render(stage);
+        ASSERT_LE(largestDifference(kept, fresh), 2) << "frame " << frame;
+        if (frame == 1) {
+            blurredAfterSecond = kept.picturesBlurred();
+        }
+    }
+    EXPECT_EQ(kept.picturesBlurred(), blurredAfterSecond);
+
+    // A light that reaches another's pixels is drawn over it before the blur: no longer a sum.
+    lights[1]->setPosition(-105, -8);
+    kept.render(stage);
+    Renderer fresh{testing::TEST_SURFACE};
+    fresh.render(stage);
+    EXPECT_EQ(largestDifference(kept, fresh), 0);
 }
 
 TEST(RendererTest, HiddenNodeHidesEverythingUnderIt) {

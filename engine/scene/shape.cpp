@@ -49,6 +49,7 @@ Shape& Shape::clear() {
     current_ = {};
     styled_ = false;
     boundsCache_.reset();
+    masks_.reset();
     return *this;
 }
 
@@ -70,6 +71,7 @@ void Shape::add(Op op, std::initializer_list<double> args) {
     std::copy(args.begin(), args.end(), command.a);
     openFigure().path.push_back(command);
     boundsCache_.reset();
+    masks_.reset();
     changed();
 }
 
@@ -153,6 +155,7 @@ Shape& Shape::stroke(double width, std::uint32_t color, double alpha) {
         figures_.back().strokeWidth = width;
         styled_ = true;
         boundsCache_.reset();
+        masks_.reset();
         changed();
     }
     return *this;
@@ -315,11 +318,31 @@ void Shape::paint(Canvas& canvas, double alpha) const {
     matrix.y0 += TIE_SHIFT;
     cairo_set_matrix(cr, &matrix);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    for (const Figure& figure : figures_) {
+    const bool masked = masks_.settle(cr, ownBounds());
+    for (std::size_t i = 0; i < figures_.size(); ++i) {
+        const Figure& figure = figures_[i];
         if (!figure.fill && !figure.strokePaint) {
             continue;
         }
         if (paintAsBox(cr, figure, alpha)) {
+            continue;
+        }
+        if (masked) {
+            if (figure.fill) {
+                canvas.setColor(figure.fill->color, figure.fill->alpha * alpha);
+                masks_.paint(cr, 2 * i, [&figure](cairo_t* mask) {
+                    trace(mask, figure);
+                    cairo_fill(mask);
+                });
+            }
+            if (figure.strokePaint) {
+                canvas.setColor(figure.strokePaint->color, figure.strokePaint->alpha * alpha);
+                masks_.paint(cr, 2 * i + 1, [&figure](cairo_t* mask) {
+                    trace(mask, figure);
+                    setStrokeStyle(mask, figure.strokeWidth);
+                    cairo_stroke(mask);
+                });
+            }
             continue;
         }
         trace(cr, figure);

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/scene/figure_masks.hpp"
 #include "engine/scene/node.hpp"
 
 struct _cairo;
@@ -71,6 +72,8 @@ private:
     // Set once the last figure is styled: the next path command starts a new figure.
     bool styled_ = false;
     mutable std::optional<std::optional<Rect>> boundsCache_;
+    // Each figure's fill and stroke coverage, kept while the shape stands still.
+    mutable FigureMasks masks_;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -61,7 +63,7 @@ bool everyPixelOpaque(cairo_surface_t* surface) {
     return true;
 }
 
-Image::Decoded Image::decodePng(std::span<const std::byte> png) {
+Image::Decoded Image::decodePng(std::span<const std::byte> png, long tiledAbovePixels) {
     if (png.empty()) {
         return {nullptr, "no image data"};
     }
@@ -77,19 +79,94 @@ Image::Decoded Image::decodePng(std::span<const std::byte> png) {
         return {nullptr, "out of memory while decoding PNG"};
     }
     cairo_surface_flush(surface);
-    return {std::shared_ptr<const Image>(new Image(surface, everyPixelOpaque(surface))), {}};
+    const bool opaque = everyPixelOpaque(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    if (long(width) * height <= tiledAbovePixels) {
+        return {std::shared_ptr<const Image>(new Image(surface, opaque)), {}};
+    }
+    TiledPixels tiles(reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface)),
+                      width, height, cairo_image_surface_get_stride(surface) / 4);
+    cairo_surface_destroy(surface);
+    return {std::shared_ptr<const Image>(new Image(std::move(tiles), opaque)), {}};
 }
+
+Image::Image(cairo_surface_t* whole, bool opaque)
+    : width_(cairo_image_surface_get_width(whole)),
+      height_(cairo_image_surface_get_height(whole)),
+      opaque_(opaque),
+      whole_(whole) {}
+
+Image::Image(TiledPixels tiles, bool opaque)
+    : width_(tiles.width()), height_(tiles.height()), opaque_(opaque), tiles_(std::move(tiles)) {}
 
 Image::~Image() {
-    cairo_surface_destroy(surface_);
+    cairo_surface_destroy(whole_);
 }
 
-int Image::width() const {
-    return cairo_image_surface_get_width(surface_);
+cairo_surface_t* Image::cut(const Rect& r) const {
+    if (!std::isfinite(r.x + r.y + r.width + r.height)) {
+        return nullptr;
+    }
+    // The whole pixels within the rectangle, as a view into a surface takes them.
+    const double left = std::ceil(r.x);
+    const double top = std::ceil(r.y);
+    const double right = std::floor(r.right());
+    const double bottom = std::floor(r.bottom());
+    if (!(right > left && bottom > top)) {
+        return nullptr;
+    }
+    if (whole_ != nullptr && left >= 0 && top >= 0 && right <= width_ && bottom <= height_) {
+        return cairo_surface_create_for_rectangle(whole_, left, top, right - left, bottom - top);
+    }
+    // A copy holds the image's pixels with a transparent edge around them, no more: sampled
+    // with padding, that edge stands for all that lies beyond.
+    const int x0 = int(std::max(left, -1.0));
+    const int y0 = int(std::max(top, -1.0));
+    const int x1 = int(std::min(right, width_ + 1.0));
+    const int y1 = int(std::min(bottom, height_ + 1.0));
+    if (x1 <= x0 || y1 <= y0) {
+        return nullptr;
+    }
+    cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
+    if (cairo_surface_status(part) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(part);
+        return nullptr;
+    }
+    cairo_surface_flush(part);
+    // A new surface is transparent: only the image's own pixels are copied in.
+    const int inX0 = std::max(x0, 0);
+    const int inY0 = std::max(y0, 0);
+    const int inX1 = std::min(x1, width_);
+    const int inY1 = std::min(y1, height_);
+    if (inX1 > inX0 && inY1 > inY0) {
+        const std::ptrdiff_t stride = cairo_image_surface_get_stride(part) / 4;
+        std::uint32_t* out = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(part)) +
+                             (inY0 - y0) * stride + (inX0 - x0);
+        copyPixels(inX0, inY0, inX1 - inX0, inY1 - inY0, out, stride);
+    }
+    cairo_surface_mark_dirty(part);
+    cairo_surface_set_device_offset(part, left - x0, top - y0);
+    return part;
 }
 
-int Image::height() const {
-    return cairo_image_surface_get_height(surface_);
+void Image::copyPixels(int x, int y, int w, int h, std::uint32_t* out,
+                       std::ptrdiff_t stride) const {
+    if (tiles_) {
+        tiles_->copyRect(x, y, w, h, out, stride);
+        return;
+    }
+    const int wholeStride = cairo_image_surface_get_stride(whole_);
+    const unsigned char* data = cairo_image_surface_get_data(whole_);
+    for (int row = 0; row < h; ++row) {
+        std::memcpy(out + row * stride, data + std::ptrdiff_t(y + row) * wholeStride + x * 4,
+                    std::size_t(w) * 4);
+    }
+}
+
+std::size_t Image::bytesHeld() const {
+    return tiles_ ? tiles_->bytesHeld()
+                  : std::size_t(cairo_image_surface_get_stride(whole_)) * height_;
 }
 
 }  // namespace engine

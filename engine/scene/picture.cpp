@@ -80,16 +80,15 @@ void Picture::rebuildSourceSurface() {
     prescaled_.reset();
     cairo_surface_destroy(sourceSurface_);
     sourceSurface_ = nullptr;
+    sourceOpaque_ = false;
     if (!image_) {
         return;
     }
     const Rect s = source();
-    // A rectangle that is empty or not a number has nothing to show.
-    if (!(s.width > 0 && s.height > 0) || !std::isfinite(s.x + s.y + s.width + s.height)) {
-        return;
-    }
-    sourceSurface_ =
-        cairo_surface_create_for_rectangle(image_->surface(), s.x, s.y, s.width, s.height);
+    sourceSurface_ = image_->cut(s);
+    // A rectangle reaching past the image shows transparent pixels there.
+    sourceOpaque_ = image_->opaque() && s.x >= 0 && s.y >= 0 && s.right() <= image_->width() &&
+                    s.bottom() <= image_->height();
 }
 
 bool Picture::stretched(cairo_t* cr, const Rect& source) const {
@@ -127,7 +126,7 @@ void Picture::paint(Canvas& canvas, double alpha) const {
     cairo_pattern_set_filter(pattern, resized ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
     // An opaque picture at full opacity, sampled pixel for pixel, covers whole pixels with
     // opaque ones: copying them gives what blending would.
-    if (!resized && alpha >= 1 && image_->opaque()) {
+    if (!resized && alpha >= 1 && sourceOpaque_) {
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     }
     cairo_paint_with_alpha(cr, alpha);

@@ -50,9 +50,12 @@ private:
     std::optional<Rect> sourceRect_;
     std::optional<Point> size_;
     Point anchor_;
-    // A view of the source rectangle inside the image (no pixels copied), so that smooth
-    // scaling never samples a neighbouring frame.
+    // The source rectangle's pixels alone, so that smooth scaling never samples a neighbouring
+    // frame: a view into the image, or a copy where the image keeps tiles or the rectangle
+    // reaches past it. Made again whenever the image or the rectangle changes.
     _cairo_surface* sourceSurface_ = nullptr;
+    // Whether every pixel of the source rectangle is opaque.
+    bool sourceOpaque_ = false;
     // The stretched picture as last drawn, reused while its place on screen allows.
     mutable PrescaledImage prescaled_;
 };

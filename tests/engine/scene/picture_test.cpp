@@ -66,6 +66,37 @@ TEST(PictureTest, FramesAreSubRectanglesOfOneSharedImage) {
     EXPECT_FALSE(lit(renderer, 46, 20));
 }
 
+TEST(PictureTest, ChangingTheFrameShowsTheNewFrame) {
+    // Three 20 × 20 frames, red, green and blue, with a transparent hole in the middle one;
+    // kept whole and as tiles.
+    const auto png = testing::makePng(60, 20, [](int x, int y) {
+        const bool hole = x >= 25 && x < 35 && y >= 5 && y < 15;
+        return hole ? 0u : 0xFF000000u | 0xFFu << (16 - 8 * (x / 20));
+    });
+    for (const long tiledAbove : {Image::TILED_ABOVE_PIXELS, 0L}) {
+        Stage stage;
+        auto* p = stage.emplaceChild<Picture>(Image::decodePng(png, tiledAbove).image);
+        auto* stretched = stage.emplaceChild<Picture>(p->image());
+        stretched->setPosition(100, 0);
+        stretched->setSize(50, 50);
+        Renderer renderer{testing::TEST_SURFACE};
+        for (const int frame : {0, 2, 1, 0}) {
+            for (Picture* picture : {p, stretched}) {
+                picture->setSourceRect(Rect{frame * 20.0, 0, 20, 20});
+            }
+            renderer.render(stage);
+            const std::uint32_t colour = 0xFF000000u | 0xFFu << (16 - 8 * frame);
+            EXPECT_EQ(renderer.pixel(2, 2), colour) << frame;
+            EXPECT_EQ(renderer.pixel(19, 19), colour) << frame;
+            EXPECT_EQ(renderer.pixel(10, 10), frame == 1 ? 0xFF000000u : colour) << frame;
+            EXPECT_FALSE(lit(renderer, 20, 10));
+            EXPECT_EQ(renderer.pixel(105, 5), colour) << frame;
+            EXPECT_EQ(renderer.pixel(145, 45), colour) << frame;
+            EXPECT_EQ(renderer.pixel(125, 25), frame == 1 ? 0xFF000000u : colour) << frame;
+        }
+    }
+}
+
 TEST(PictureTest, AnchorCentresThePictureOnItsPosition) {
     Stage stage;
     auto* p = stage.emplaceChild<Picture>(image(10, 10, [](int, int) { return 0xFFFFFFFFu; }));

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "engine/scene/blur.hpp"
 #include "engine/scene/image.hpp"
@@ -22,13 +23,15 @@ namespace {
 
 constexpr const char* PIXEL = "Press Start 2P";
 
-std::shared_ptr<const Image> noise(int width, int height) {
+std::shared_ptr<const Image> noise(int width, int height,
+                                   long tiledAbovePixels = Image::TILED_ABOVE_PIXELS) {
     return Image::decodePng(
                testing::makePng(width, height,
                                 [](int x, int y) {
                                     const std::uint32_t v = std::uint32_t(x * 7 + y * 13) & 0xFF;
                                     return 0xFF000000u | (v << 16) | ((255 - v) << 8) | (v / 2);
-                                }))
+                                }),
+               tiledAbovePixels)
         .image;
 }
 
@@ -203,6 +206,25 @@ void BM_IdleSceneFrame(benchmark::State& state) {
     renderFrames(state, Backdrop::IdleView, true);
 }
 BENCHMARK(BM_IdleSceneFrame)->Unit(benchmark::kMicrosecond);
+
+// The heroine alone on the screen showing another frame of her strip each iteration, the 82
+// frames of 96 × 96 kept as tiles (argument 1) or whole (0): what a change of frame costs.
+void BM_FrameChange(benchmark::State& state) {
+    constexpr int FRAMES = 82;
+    const bool tiled = state.range(0) == 1;
+    Stage stage;
+    auto* heroine = stage.emplaceChild<Picture>(
+        noise(96 * FRAMES, 96, tiled ? 0 : std::numeric_limits<long>::max()));
+    heroine->setPosition(72, 48);
+    Renderer renderer{testing::TEST_SURFACE};
+    int frame = 0;
+    for (auto _ : state) {
+        heroine->setSourceRect(Rect{96.0 * (frame++ % FRAMES), 0, 96, 96});
+        renderer.render(stage);
+        benchmark::DoNotOptimize(renderer.pixels());
+    }
+}
+BENCHMARK(BM_FrameChange)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Blurs a fresh copy of `source` per iteration; the copy (a few microseconds) is timed too,
 // since pausing the timer costs more than it.

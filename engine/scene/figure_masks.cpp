@@ -22,21 +22,25 @@ FigureMasks::~FigureMasks() {
 }
 
 void FigureMasks::reset() {
+    placement_.reset();
+    dropMasks();
+}
+
+void FigureMasks::dropMasks() {
     for (cairo_surface_t* mask : masks_) {
         cairo_surface_destroy(mask);
     }
     masks_.clear();
 }
 
-bool FigureMasks::settle(cairo_t* cr, const std::optional<Rect>& bounds) {
+bool FigureMasks::settle(cairo_t* cr, const Bounds& ownBounds) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     cairo_surface_get_device_offset(cairo_get_group_target(cr), &deviceX_, &deviceY_);
     const double shiftX = m.x0 + deviceX_;
     const double shiftY = m.y0 + deviceY_;
-    if (!bounds || !std::isfinite(shiftX + shiftY) || deviceX_ != std::floor(deviceX_) ||
+    if (!std::isfinite(shiftX + shiftY) || deviceX_ != std::floor(deviceX_) ||
         deviceY_ != std::floor(deviceY_)) {
-        placement_.reset();
         reset();
         return false;
     }
@@ -44,6 +48,11 @@ bool FigureMasks::settle(cairo_t* cr, const std::optional<Rect>& bounds) {
         m.xx, m.yx, m.xy, m.yy, shiftX - std::floor(shiftX), shiftY - std::floor(shiftY)};
     if (placement != placement_) {
         placement_ = placement;
+        dropMasks();
+        return false;
+    }
+    const std::optional<Rect> bounds = ownBounds();
+    if (!bounds) {
         reset();
         return false;
     }
@@ -67,7 +76,7 @@ bool FigureMasks::settle(cairo_t* cr, const std::optional<Rect>& bounds) {
         return false;
     }
     if (!masks_.empty() && (int(width) != width_ || int(height) != height_)) {
-        reset();
+        dropMasks();
     }
     left_ = int(std::floor(shiftX)) + int(std::floor(minX)) - MARGIN;
     top_ = int(std::floor(shiftY)) + int(std::floor(minY)) - MARGIN;

@@ -25,18 +25,23 @@ public:
     FigureMasks(const FigureMasks&) = delete;
     FigureMasks& operator=(const FigureMasks&) = delete;
 
-    // Called at the start of each paint with the shape's bounds in user space: whether the
-    // masks may be used at the context's placement. A shape is drawn directly at a new place
-    // within a pixel, and through masks from its second paint there on, so that a shape that
-    // moves by fractions of a pixel every frame costs no more than drawing it.
-    bool settle(_cairo* cr, const std::optional<Rect>& bounds);
+    // The shape's bounds in user space.
+    using Bounds = std::function<std::optional<Rect>()>;
+
+    // Called at the start of each paint: whether the masks may be used at the context's
+    // placement. A shape is drawn directly after a change and at a new place within a pixel,
+    // and through masks from its second paint there on, so that a shape redrawn or moved by
+    // fractions of a pixel every frame costs no more than drawing it.
+    bool settle(_cairo* cr, const Bounds& ownBounds);
     // Composes the context's source through mask `index`, covered with `cover` the first time.
     // Only after `settle` has returned true in this paint.
     void paint(_cairo* cr, std::size_t index, const Cover& cover);
-    // Forgets the masks (the shape changed).
+    // Forgets the masks and the placement (the shape changed).
     void reset();
 
 private:
+    void dropMasks();
+
     // The context's transform, with its shift reduced to the part within a pixel.
     struct Placement {
         double xx = 0;

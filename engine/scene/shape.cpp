@@ -309,6 +309,36 @@ bool Shape::fadesAsOnePicture() const {
     return painted <= 1;
 }
 
+bool Shape::alongAxes(const Figure& figure) {
+    Point start;
+    Point current;
+    auto straight = [&current](Point to) { return to.x == current.x || to.y == current.y; };
+    for (const Command& c : figure.path) {
+        const Point to{c.a[0], c.a[1]};
+        switch (c.op) {
+            case Op::Move:
+                start = current = to;
+                break;
+            case Op::Line:
+                if (!straight(to)) {
+                    return false;
+                }
+                current = to;
+                break;
+            case Op::Close:
+                if (!straight(start)) {
+                    return false;
+                }
+                current = start;
+                break;
+            case Op::Curve:
+            case Op::Arc:
+                return false;
+        }
+    }
+    return true;
+}
+
 void Shape::paint(Canvas& canvas, double alpha) const {
     cairo_t* cr = canvas.cairo();
     cairo_save(cr);
@@ -318,7 +348,7 @@ void Shape::paint(Canvas& canvas, double alpha) const {
     matrix.y0 += TIE_SHIFT;
     cairo_set_matrix(cr, &matrix);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    const bool masked = masks_.settle(cr, ownBounds());
+    const bool masked = masks_.settle(cr, [this] { return ownBounds(); });
     for (std::size_t i = 0; i < figures_.size(); ++i) {
         const Figure& figure = figures_[i];
         if (!figure.fill && !figure.strokePaint) {
@@ -327,7 +357,7 @@ void Shape::paint(Canvas& canvas, double alpha) const {
         if (paintAsBox(cr, figure, alpha)) {
             continue;
         }
-        if (masked) {
+        if (masked && !alongAxes(figure)) {
             if (figure.fill) {
                 canvas.setColor(figure.fill->color, figure.fill->alpha * alpha);
                 masks_.paint(cr, 2 * i, [&figure](cairo_t* mask) {

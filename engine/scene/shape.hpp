@@ -66,6 +66,9 @@ private:
     // Draws a filled axis-aligned rectangle or a stroked horizontal or vertical line without
     // Cairo, where the context allows it; false when Cairo must draw the figure.
     static bool paintAsBox(_cairo* cr, const Figure& figure, double alpha);
+    // Whether the figure is made of horizontal and vertical lines only: Cairo fills and
+    // strokes those as boxes, cheaper than composing a mask as large as their bounds.
+    static bool alongAxes(const Figure& figure);
 
     std::vector<Figure> figures_;
     Point current_;

@@ -102,6 +102,9 @@ public:
     // Whether the own drawing at opacity a is a × the drawing at full opacity, which holds
     // when no two parts of it cover the same pixel.
     virtual bool fadesAsOnePicture() const { return false; }
+    // Whether the own drawing at full opacity covers every pixel wholly inside ownBounds() with
+    // an opaque one, whatever lay there before.
+    virtual bool coversOpaquely() const { return false; }
 
     // The bounds of the node's visible drawings, its children's included, in its own
     // coordinates.

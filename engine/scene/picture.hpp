@@ -38,6 +38,7 @@ public:
     std::optional<Rect> ownBounds() const override;
     bool hitsOwn(Point local) const override;
     void paint(Canvas& canvas, double alpha) const override;
+    bool coversOpaquely() const override { return sourceOpaque_; }
 
 private:
     Rect source() const;

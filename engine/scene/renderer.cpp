@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -156,11 +157,8 @@ Renderer::~Renderer() {
 
 void Renderer::render(const Node& stage) {
     // A fresh context per frame: a drawing error cannot leave later frames blank.
+    clear(stage);
     cairo_t* cr = cairo_create(surface_);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     drawNode(cr, stage, 1.0);
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
@@ -172,6 +170,53 @@ void Renderer::dropUnusedGroups() {
     for (auto& entry : blurred_) {
         entry.second->used = false;
     }
+}
+
+void Renderer::clear(const Node& stage) {
+    covered_.assign(std::size_t(size_.height), false);
+    markCoveredRows(stage, Transform{}, 1.0);
+    cairo_surface_flush(surface_);
+    std::uint8_t* pixels = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    for (int y = 0; y < size_.height; ++y) {
+        if (!covered_[std::size_t(y)]) {
+            auto* row = reinterpret_cast<std::uint32_t*>(pixels + std::ptrdiff_t(y) * stride);
+            std::fill_n(row, size_.width, 0xFF000000u);
+        }
+    }
+    cairo_surface_mark_dirty(surface_);
+}
+
+bool Renderer::markCoveredRows(const Node& node, const Transform& parent, double parentAlpha) {
+    const double alpha = parentAlpha * node.alpha();
+    const Transform local = node.localTransform();
+    if (!node.visible() || !(alpha > 0) || !placeable(local)) {
+        return true;  // draws nothing
+    }
+    if (node.blur()) {
+        return false;
+    }
+    const Transform t = parent.then(local);
+    if (const std::optional<Rect> own = node.ownBounds()) {
+        if (!(alpha >= 1) || !node.coversOpaquely()) {
+            return false;
+        }
+        const Rect drawn = t.apply(*own);
+        if (drawn.x <= 0 && drawn.right() >= size_.width) {
+            // Only rows whose every pixel lies inside.
+            const double first = std::max(0.0, std::ceil(drawn.y));
+            const double end = std::min(double(size_.height), std::floor(drawn.bottom()));
+            for (double y = first; y < end; ++y) {
+                covered_[std::size_t(y)] = true;
+            }
+        }
+    }
+    for (const auto& child : node.children()) {
+        if (!markCoveredRows(*child, t, alpha)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void Renderer::drawNode(cairo_t* cr, const Node& node, double parentAlpha) {

@@ -18,6 +18,7 @@ struct _cairo_matrix;
 namespace engine {
 
 class Node;
+struct Transform;
 
 // Draws the stage into one premultiplied ARGB32 picture of the size it is given, cleared to
 // black first. The window presents its pixels; tests and the headless runner probe them or save
@@ -55,6 +56,12 @@ private:
         PixelArea pixels;
     };
 
+    // Clears the surface to opaque black, save the rows that the first nodes drawn cover from
+    // edge to edge with opaque pixels anyway.
+    void clear(const Node& stage);
+    // Marks in covered_ the rows that the node's and its children's opaque drawings cover from
+    // edge to edge; false at the first drawing that may leave a pixel showing what lay under it.
+    bool markCoveredRows(const Node& node, const Transform& parent, double parentAlpha);
     void drawNode(_cairo* cr, const Node& node, double parentAlpha);
     // Draws the node and everything under it with the given opacity in place of its own.
     void drawAt(_cairo* cr, const Node& node, double alpha);
@@ -92,6 +99,7 @@ private:
     std::unique_ptr<Layer> scratch_;
     std::vector<ApartChild> apart_;
     std::vector<BlurMix::Weighted> mixed_;
+    std::vector<bool> covered_;
     std::size_t depth_ = 0;
     std::uint64_t picturesBlurred_ = 0;
 };

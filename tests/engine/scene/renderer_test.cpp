@@ -225,6 +225,80 @@ TEST(RendererTest, FadingApartChildrenReuseTheirBlurredPictures) {
     EXPECT_EQ(largestDifference(kept, fresh), 0);
 }
 
+// A frame starts from opaque black wherever the first pictures drawn do not cover it. Every
+// scene below is drawn once over a colourful frame and once on a fresh renderer, whose
+// picture starts out transparent: a pixel left uncleared would differ between the two.
+TEST(RendererTest, EveryPixelIsClearedOrCoveredBeforeTheFrameIsDrawn) {
+    const auto opaque = [](int width, int height) {
+        return Image::decodePng(testing::makePng(width, height,
+                                                 [](int x, int y) {
+                                                     return 0xFF000000u |
+                                                            std::uint32_t(x * 5 % 256) << 8 |
+                                                            std::uint32_t(y * 3 % 256);
+                                                 }))
+            .image;
+    };
+    const auto translucent =
+        Image::decodePng(testing::makePng(240, 192, [](int, int) { return 0x80FFFFFFu; })).image;
+    const std::vector<std::pair<const char*, std::function<void(Container&)>>> scenes{
+        {"nothing", [](Container&) {}},
+        {"two tiles meeting within a row",
+         [&](Container& c) {
+             c.emplaceChild<Picture>(opaque(240, 100))->setPosition(0, -10.4);
+             c.emplaceChild<Picture>(opaque(240, 100))->setPosition(0, 89.6);
+             c.emplaceChild<Shape>()->rect(10, 10, 50, 50).fill(0xFFFFFF, 0.5);
+         }},
+        {"a picture stretched over the screen",
+         [&](Container& c) {
+             c.emplaceChild<Picture>(opaque(240, 193))->setSize(240.6, 192);
+             c.children().back()->setPosition(-0.3, 0.45);
+         }},
+        {"a picture scaled by its parent",
+         [&](Container& c) {
+             auto* group = c.emplaceChild<Container>();
+             group->setScale(2, 1.5);
+             group->setPosition(-3, 20.5);
+             group->emplaceChild<Picture>(opaque(130, 100));
+         }},
+        {"a faded picture",
+         [&](Container& c) { c.emplaceChild<Picture>(opaque(240, 192))->setAlpha(0.5); }},
+        {"a translucent picture", [&](Container& c) { c.emplaceChild<Picture>(translucent); }},
+        {"a picture short of the top edge",
+         [&](Container& c) { c.emplaceChild<Picture>(opaque(240, 192))->setPosition(0, 0.7); }},
+        {"a picture short of the left edge",
+         [&](Container& c) { c.emplaceChild<Picture>(opaque(240, 192))->setPosition(0.5, 0); }},
+        {"a frame reaching past its image",
+         [&](Container& c) {
+             c.emplaceChild<Picture>(opaque(240, 192))->setSourceRect(Rect{0, 100, 240, 192});
+         }},
+        {"a picture under a shape drawn first",
+         [&](Container& c) {
+             c.emplaceChild<Shape>()->rect(0, 0, 5, 5).fill(0xFFFFFF);
+             c.emplaceChild<Picture>(opaque(240, 192));
+         }},
+        {"a picture in a blurred group",
+         [&](Container& c) {
+             auto* group = c.emplaceChild<Container>();
+             group->setBlur(BlurFilter{2, 1});
+             group->emplaceChild<Picture>(opaque(240, 192));
+         }},
+    };
+    for (const auto& [name, build] : scenes) {
+        SCOPED_TRACE(name);
+        Stage stage;
+        auto* before = stage.emplaceChild<Container>();
+        before->emplaceChild<Shape>()->rect(0, 0, 240, 192).fill(0xFF00FF);
+        Renderer kept{testing::TEST_SURFACE};
+        kept.render(stage);
+        before->destroy();
+        build(*stage.emplaceChild<Container>());
+        kept.render(stage);
+        Renderer fresh{testing::TEST_SURFACE};
+        fresh.render(stage);
+        EXPECT_EQ(largestDifference(kept, fresh), 0);
+    }
+}
+
 TEST(RendererTest, HiddenNodeHidesEverythingUnderIt) {
     Stage stage;
     auto* group = stage.emplaceChild<Container>();

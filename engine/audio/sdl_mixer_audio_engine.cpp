@@ -23,7 +23,7 @@ namespace {
 constexpr int FIRST_CHANNEL_COUNT = 32;
 // Far beyond what the game sounds at once; a leak of voices stops here instead of growing.
 constexpr int MAX_CHANNEL_COUNT = 512;
-constexpr int DEVICE_BUFFER_SAMPLES = 1024;
+constexpr int DEVICE_BUFFER_SAMPLES = 2048;
 
 int mixerVolume(double value) {
     // NaN and anything below 0 are silence; the mixer cannot amplify beyond 1.

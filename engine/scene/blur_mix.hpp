@@ -26,6 +26,13 @@ struct PixelArea {
                 std::min(bottom(), other.bottom()) - top};
     }
     bool intersects(const PixelArea& other) const { return !intersected(other).empty(); }
+    // The smallest area holding both.
+    PixelArea united(const PixelArea& other) const {
+        const int left = std::min(x, other.x);
+        const int top = std::min(y, other.y);
+        return {left, top, std::max(right(), other.right()) - left,
+                std::max(bottom(), other.bottom()) - top};
+    }
 };
 
 // The blurred picture of one part of a group over `area`, at the blur's own precision: four

@@ -175,16 +175,23 @@ void Renderer::dropUnusedGroups() {
 void Renderer::clear(const Node& stage) {
     covered_.assign(std::size_t(size_.height), false);
     markCoveredRows(stage, Transform{}, 1.0);
-    cairo_surface_flush(surface_);
-    std::uint8_t* pixels = cairo_image_surface_get_data(surface_);
-    const int stride = cairo_image_surface_get_stride(surface_);
-    for (int y = 0; y < size_.height; ++y) {
-        if (!covered_[std::size_t(y)]) {
-            auto* row = reinterpret_cast<std::uint32_t*>(pixels + std::ptrdiff_t(y) * stride);
-            std::fill_n(row, size_.width, 0xFF000000u);
+    cairo_t* cr = cairo_create(surface_);
+    for (int y = 0; y < size_.height;) {
+        const int first = y;
+        while (y < size_.height && !covered_[std::size_t(y)]) {
+            ++y;
+        }
+        if (y > first) {
+            cairo_rectangle(cr, 0, first, size_.width, y - first);
+        }
+        while (y < size_.height && covered_[std::size_t(y)]) {
+            ++y;
         }
     }
-    cairo_surface_mark_dirty(surface_);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_fill(cr);
+    cairo_destroy(cr);
 }
 
 bool Renderer::markCoveredRows(const Node& node, const Transform& parent, double parentAlpha) {
@@ -363,21 +370,47 @@ bool Renderer::findApartChildren(const Node& node, const cairo_matrix_t& m,
         if (pixels.empty()) {
             continue;
         }
+        // Drawn over each other before the blur, children are not a sum: their cluster is
+        // blurred as one picture.
+        const std::size_t cluster = apart_.size();
+        apart_.push_back({child.get(), pixels, cluster});
         for (const ApartChild& other : apart_) {
-            if (other.pixels.intersects(pixels)) {
-                return false;  // drawn over each other before the blur: not a sum
+            const std::size_t joined = other.cluster;
+            if (joined != cluster && other.pixels.intersects(pixels)) {
+                for (ApartChild& member : apart_) {
+                    member.cluster = member.cluster == joined ? cluster : member.cluster;
+                }
             }
         }
-        apart_.push_back({child.get(), pixels});
     }
-    return true;
+    return apart_.size() <= 1 ||
+           std::any_of(apart_.begin(), apart_.end(), [this](const ApartChild& child) {
+               return child.cluster != apart_.front().cluster;
+           });
+}
+
+bool Renderer::alone(const ApartChild& child) const {
+    return std::count_if(apart_.begin(), apart_.end(), [&child](const ApartChild& other) {
+               return other.cluster == child.cluster;
+           }) == 1;
 }
 
 void Renderer::mixParts(BlurredGroup& group, const PixelArea& region) {
     for (KeptPart& part : group.parts) {
         part.used = false;
     }
+    std::size_t clusters = 0;
     for (const ApartChild& child : apart_) {
+        if (!alone(child)) {
+            // A cluster is blurred once, at the child it is named by.
+            if (child.cluster == std::size_t(&child - apart_.data())) {
+                if (clusterPictures_.size() <= clusters) {
+                    clusterPictures_.resize(clusters + 1);
+                }
+                blurCluster(group, child.cluster, clusterPictures_[clusters++]);
+            }
+            continue;
+        }
         KeptPart& part = group.partFor(*child.node);
         if (!part.madeFrom(*child.node)) {
             blurChild(group, part, *child.node, child.pixels);
@@ -388,7 +421,12 @@ void Renderer::mixParts(BlurredGroup& group, const PixelArea& region) {
 
     mixed_.clear();
     for (const ApartChild& child : apart_) {
-        mixed_.push_back({&group.findPart(*child.node)->picture, child.node->alpha()});
+        if (alone(child)) {
+            mixed_.push_back({&group.findPart(*child.node)->picture, child.node->alpha()});
+        }
+    }
+    for (std::size_t i = 0; i < clusters; ++i) {
+        mixed_.push_back({&clusterPictures_[i], 1.0});
     }
     Layer& layer = group.layer;
     layer.resize(region.width, region.height);
@@ -401,6 +439,32 @@ void Renderer::mixParts(BlurredGroup& group, const PixelArea& region) {
 
 void Renderer::blurChild(const BlurredGroup& group, KeptPart& part, const Node& child,
                          const PixelArea& drawn) {
+    // At full opacity, whatever its own: the sum applies it.
+    blurArea(group, drawn, part.picture, [&](cairo_t* off) { drawAt(off, child, 1.0); });
+    part.node = &child;
+    part.lifetime = child.lifetime();
+    part.drawingRevision = child.drawingRevision();
+}
+
+void Renderer::blurCluster(const BlurredGroup& group, std::size_t cluster, BlurredPart& picture) {
+    PixelArea drawn = apart_[cluster].pixels;
+    for (const ApartChild& child : apart_) {
+        if (child.cluster == cluster) {
+            drawn = drawn.united(child.pixels);
+        }
+    }
+    blurArea(group, drawn, picture, [&](cairo_t* off) {
+        for (const ApartChild& child : apart_) {
+            if (child.cluster == cluster) {
+                drawNode(off, *child.node, 1.0);
+            }
+        }
+    });
+}
+
+template <typename Draw>
+void Renderer::blurArea(const BlurredGroup& group, const PixelArea& drawn, BlurredPart& picture,
+                        const Draw& draw) {
     const PixelArea area = grown(drawn, blurMargin(group.filter))
                                .intersected(grown(screen(), blurMargin(group.filter)));
     scratch_->prepare(area.width, area.height);
@@ -408,16 +472,12 @@ void Renderer::blurChild(const BlurredGroup& group, KeptPart& part, const Node& 
     cairo_t* off = cairo_create(scratch_->surface);
     cairo_set_matrix(off, &group.matrix);
     ++depth_;
-    // At full opacity, whatever its own: the sum applies it.
-    drawAt(off, child, 1.0);
+    draw(off);
     --depth_;
     cairo_destroy(off);
     cairo_surface_flush(scratch_->surface);
-    part.node = &child;
-    part.lifetime = child.lifetime();
-    part.drawingRevision = child.drawingRevision();
-    part.picture.make(blur_, scratch_->pixels.data(), scratch_->stride(), group.filter, area,
-                      wantedPart(area, group.top));
+    picture.make(blur_, scratch_->pixels.data(), scratch_->stride(), group.filter, area,
+                 wantedPart(area, group.top));
     ++picturesBlurred_;
 }
 

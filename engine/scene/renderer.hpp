@@ -50,10 +50,12 @@ private:
     struct Layer;
     struct KeptPart;
     struct BlurredGroup;
-    // A child of a blurred group, and the pixels its drawing touches before the blur.
+    // A child of a blurred group, the pixels its drawing touches before the blur, and the
+    // cluster of children whose pixels touch each other's, named by one of its children.
     struct ApartChild {
         const Node* node;
         PixelArea pixels;
+        std::size_t cluster;
     };
 
     // Clears the surface to opaque black, save the rows that the first nodes drawn cover from
@@ -76,13 +78,22 @@ private:
     PixelArea wantedPart(const PixelArea& area, bool top) const;
     // Renders and blurs the group into its own picture.
     void blurGroup(BlurredGroup& group, const Node& node, const PixelArea& region);
-    // Lists the group's drawn children in apart_; false when its picture is not the sum of
-    // theirs: it draws itself, a child's opacity does not scale its picture, or two children
-    // touch the same pixels.
+    // Lists the group's drawn children in apart_, in clusters of children drawn over each
+    // other; false when its picture is not the sum of theirs (it draws itself, or a child's
+    // opacity does not scale its picture) or when all of them form one cluster.
     bool findApartChildren(const Node& node, const _cairo_matrix& m, const BlurFilter& filter);
-    // Sums the kept pictures of the children in apart_, each at its opacity, into the group's
-    // picture; blurs only those that are new or changed besides their opacity.
+    bool alone(const ApartChild& child) const;
+    // Sums into the group's picture the kept pictures of the children that are alone, each at
+    // its opacity, and each cluster's picture blurred anew; of the children alone, blurs only
+    // those that are new or changed besides their opacity.
     void mixParts(BlurredGroup& group, const PixelArea& region);
+    // Draws the children of a cluster as they are, and blurs them into `picture`.
+    void blurCluster(const BlurredGroup& group, std::size_t cluster, BlurredPart& picture);
+    // Renders what `draw` draws over `area` of the surface, blurred with the group's filter,
+    // into `picture`.
+    template <typename Draw>
+    void blurArea(const BlurredGroup& group, const PixelArea& area, BlurredPart& picture,
+                  const Draw& draw);
     void blurChild(const BlurredGroup& group, KeptPart& part, const Node& child,
                    const PixelArea& drawn);
     // Frees the pictures of groups that were not drawn in the last frame.
@@ -98,6 +109,7 @@ private:
     // Where a child is drawn alone before its picture is blurred and kept.
     std::unique_ptr<Layer> scratch_;
     std::vector<ApartChild> apart_;
+    std::vector<BlurredPart> clusterPictures_;
     std::vector<BlurMix::Weighted> mixed_;
     std::vector<bool> covered_;
     std::size_t depth_ = 0;

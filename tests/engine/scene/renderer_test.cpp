@@ -217,8 +217,23 @@ TEST(RendererTest, FadingApartChildrenReuseTheirBlurredPictures) {
     }
     EXPECT_EQ(kept.picturesBlurred(), blurredAfterSecond);
 
-    // A light that reaches another's pixels is drawn over it before the blur: no longer a sum.
+    // A light that reaches another's pixels is drawn over it before the blur: the two are
+    // blurred together at every change, and the third still only summed.
     lights[1]->setPosition(-105, -8);
+    for (int frame = 1; frame <= 3; ++frame) {
+        const std::uint64_t blurredBefore = kept.picturesBlurred();
+        for (Shape* light : lights) {
+            light->setAlpha(0.3 * frame);
+        }
+        kept.render(stage);
+        EXPECT_EQ(kept.picturesBlurred(), blurredBefore + 1);
+        Renderer fresh{testing::TEST_SURFACE};
+        fresh.render(stage);
+        ASSERT_LE(largestDifference(kept, fresh), 2) << "overlapping, frame " << frame;
+    }
+
+    // All of them drawn over each other: the layer is blurred whole again, as on a first frame.
+    lights[2]->setPosition(-55, -95);
     kept.render(stage);
     Renderer fresh{testing::TEST_SURFACE};
     fresh.render(stage);

@@ -79,8 +79,9 @@ public:
         // The bokeh layer, blurred as one picture.
         bokeh = stage.emplaceChild<Container>();
         bokeh->setBlur(BlurFilter{15, 3});
-        for (std::size_t i = 0; i < LIGHTS.size(); ++i) {
+        for (const Light& l : LIGHTS) {
             lights.push_back(bokeh->emplaceChild<Shape>());
+            lights.back()->circle(l.x, l.y, l.radius).fill(l.colour);
         }
         // Power lines: two groups of three blurred cables, frozen in place unless moved.
         for (const double y : {40.0, 110.0}) {
@@ -131,7 +132,7 @@ public:
         controls->emplaceChild<Shape>()->rect(0.5, 0.5, 239, 191).stroke(1, 0x333333);
     }
 
-    // What a tick changes: splash rings and lights are redrawn every frame.
+    // What a tick changes: splash rings are redrawn every frame, and the lights fade.
     void update(int tick) {
         for (std::size_t i = 0; i < splashes.size(); ++i) {
             const double p = double((tick + i * 7) % 12) / 12;
@@ -141,8 +142,7 @@ public:
                 .stroke(1, 0xFFFFFF, 0.4 * (1 - p));
         }
         for (std::size_t i = 0; i < lights.size(); ++i) {
-            const Light& l = LIGHTS[i];
-            lights[i]->clear().circle(l.x, l.y, l.radius).fill(l.colour, 0.6);
+            lights[i]->setAlpha(double((tick + i * 40) % 300) / 300);
         }
     }
 

@@ -175,6 +175,9 @@ void Renderer::dropUnusedGroups() {
 void Renderer::clear(const Node& stage) {
     covered_.assign(std::size_t(size_.height), false);
     markCoveredRows(stage, Transform{}, 1.0);
+    if (std::find(covered_.begin(), covered_.end(), false) == covered_.end()) {
+        return;
+    }
     cairo_t* cr = cairo_create(surface_);
     for (int y = 0; y < size_.height;) {
         const int first = y;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/scene/canvas.hpp"
+#include "engine/scene/container.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/scene/transform.hpp"
 
@@ -156,8 +157,12 @@ Renderer::~Renderer() {
 }
 
 void Renderer::render(const Node& stage) {
+    cover_ = findCover(stage, Transform{}, 1.0);
+    underCover_ = cover_ != nullptr;
+    if (cover_ == nullptr) {
+        clear(stage);
+    }
     // A fresh context per frame: a drawing error cannot leave later frames blank.
-    clear(stage);
     cairo_t* cr = cairo_create(surface_);
     drawNode(cr, stage, 1.0);
     cairo_destroy(cr);
@@ -229,13 +234,48 @@ bool Renderer::markCoveredRows(const Node& node, const Transform& parent, double
     return true;
 }
 
+const Node* Renderer::findCover(const Node& node, const Transform& parent,
+                                double parentAlpha) const {
+    const double alpha = parentAlpha * node.alpha();
+    const Transform local = node.localTransform();
+    if (!node.visible() || !(alpha > 0) || !placeable(local) || node.blur()) {
+        return nullptr;
+    }
+    const Transform t = parent.then(local);
+    const Node* cover = nullptr;
+    if (alpha >= 1 && node.coversOpaquely()) {
+        if (const std::optional<Rect> own = node.ownBounds()) {
+            const Rect drawn = t.apply(*own);
+            if (drawn.x <= 0 && drawn.y <= 0 && drawn.right() >= size_.width &&
+                drawn.bottom() >= size_.height) {
+                cover = &node;
+            }
+        }
+    }
+    for (const auto& child : node.children()) {
+        if (const Node* found = findCover(*child, t, alpha)) {
+            cover = found;
+        }
+    }
+    return cover;
+}
+
+bool Renderer::holdsCover(const Node& node) const {
+    for (const Node* n = cover_; n != nullptr; n = n->parent()) {
+        if (n == &node) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Renderer::drawNode(cairo_t* cr, const Node& node, double parentAlpha) {
     drawAt(cr, node, parentAlpha * node.alpha());
 }
 
 void Renderer::drawAt(cairo_t* cr, const Node& node, double alpha) {
     const Transform t = node.localTransform();
-    if (!node.visible() || !(alpha > 0) || !placeable(t)) {
+    if (!node.visible() || !(alpha > 0) || !placeable(t) || (underCover_ && !holdsCover(node))) {
         return;
     }
     cairo_save(cr);
@@ -251,7 +291,10 @@ void Renderer::drawAt(cairo_t* cr, const Node& node, double alpha) {
 
 void Renderer::drawChildren(cairo_t* cr, const Node& node, double alpha) {
     Canvas canvas(cr);
-    node.paint(canvas, alpha);
+    underCover_ = underCover_ && &node != cover_;
+    if (!underCover_) {
+        node.paint(canvas, alpha);
+    }
     for (const auto& child : node.children()) {
         drawNode(cr, *child, alpha);
     }

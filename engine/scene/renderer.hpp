@@ -61,6 +61,11 @@ private:
     // Clears the surface to opaque black, save the rows that the first nodes drawn cover from
     // edge to edge with opaque pixels anyway.
     void clear(const Node& stage);
+    // The last drawing in drawing order that covers the whole surface with opaque pixels:
+    // nothing drawn before it shows.
+    const Node* findCover(const Node& node, const Transform& parent, double parentAlpha) const;
+    // Whether the node is the cover or holds it.
+    bool holdsCover(const Node& node) const;
     // Marks in covered_ the rows that the node's and its children's opaque drawings cover from
     // edge to edge; false at the first drawing that may leave a pixel showing what lay under it.
     bool markCoveredRows(const Node& node, const Transform& parent, double parentAlpha);
@@ -112,6 +117,9 @@ private:
     std::vector<BlurredPart> clusterPictures_;
     std::vector<BlurMix::Weighted> mixed_;
     std::vector<bool> covered_;
+    const Node* cover_ = nullptr;
+    // Set while the nodes drawn are those under the cover.
+    bool underCover_ = false;
     std::size_t depth_ = 0;
     std::uint64_t picturesBlurred_ = 0;
 };

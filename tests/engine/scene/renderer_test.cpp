@@ -314,6 +314,82 @@ TEST(RendererTest, EveryPixelIsClearedOrCoveredBeforeTheFrameIsDrawn) {
     }
 }
 
+// What an opaque picture over the whole screen hides is not drawn: the frame is the one that
+// the picture and what follows it give alone, and what it only nearly covers still shows.
+TEST(RendererTest, NothingUnderAnOpaquePictureOverTheWholeScreenShows) {
+    const auto opaque =
+        Image::decodePng(testing::makePng(240, 192, [](int x, int y) {
+            return 0xFF000000u | std::uint32_t(x % 256) << 8 | std::uint32_t(y % 256);
+        })).image;
+    struct Case {
+        const char* name;
+        std::function<void(Picture&)> place;
+        bool covers;
+    };
+    const std::vector<Case> cases{
+        {"at its own size", [](Picture&) {}, true},
+        {"stretched past the edges",
+         [](Picture& p) {
+             p.setSize(250, 200);
+             p.setPosition(-4.5, -3.25);
+         },
+         true},
+        {"faded", [](Picture& p) { p.setAlpha(0.99); }, false},
+        {"short of the top edge", [](Picture& p) { p.setPosition(0, 0.7); }, false},
+        {"a frame reaching past its image",
+         [](Picture& p) {
+             p.setSourceRect(Rect{1, 0, 240, 192});
+         },
+         false},
+    };
+    // Under the picture: the street's kind of layers, one of them blurred; over it, a plate.
+    const auto below = [](Container& c) {
+        c.emplaceChild<Shape>()->rect(0, 0, 240, 192).fill(0xFF0000);
+        auto* blurred = c.emplaceChild<Container>();
+        blurred->setBlur(BlurFilter{3, 2});
+        blurred->emplaceChild<Shape>()->rect(20, 20, 100, 30).fill(0x00FF00);
+    };
+    const auto above = [](Container& c) {
+        c.emplaceChild<Shape>()->roundRect(60, 100, 120, 40, 6).fill(0x000000, 0.6);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage stage;
+        below(*stage.emplaceChild<Container>());
+        auto* picture = stage.emplaceChild<Container>()->emplaceChild<Picture>(opaque);
+        c.place(*picture);
+        above(*stage.emplaceChild<Container>());
+        Renderer renderer{testing::TEST_SURFACE};
+        renderer.render(stage);
+
+        Stage alone;
+        c.place(*alone.emplaceChild<Picture>(opaque));
+        above(*alone.emplaceChild<Container>());
+        Renderer reference{testing::TEST_SURFACE};
+        reference.render(alone);
+        EXPECT_EQ(largestDifference(renderer, reference) == 0, c.covers);
+        // The blurred layer under a cover is not even drawn.
+        EXPECT_EQ(renderer.picturesBlurred() == 0, c.covers);
+    }
+}
+
+// A blurred picture kept from before a cover came is still right once the cover goes.
+TEST(RendererTest, WhatACoverHidIsDrawnAgainWhenItGoes) {
+    Stage stage;
+    auto* blurred = stage.emplaceChild<Container>();
+    blurred->setBlur(BlurFilter{3, 2});
+    blurred->emplaceChild<Shape>()->rect(20, 20, 100, 30).fill(0x00FF00);
+    auto* cover = stage.emplaceChild<Picture>(
+        Image::decodePng(testing::makePng(240, 192, [](int, int) { return 0xFF102030u; })).image);
+    Renderer kept{testing::TEST_SURFACE};
+    kept.render(stage);
+    cover->setVisible(false);
+    kept.render(stage);
+    Renderer fresh{testing::TEST_SURFACE};
+    fresh.render(stage);
+    EXPECT_EQ(largestDifference(kept, fresh), 0);
+}
+
 TEST(RendererTest, HiddenNodeHidesEverythingUnderIt) {
     Stage stage;
     auto* group = stage.emplaceChild<Container>();

@@ -42,9 +42,8 @@ bool GameRuntime::render() {
     if (drawnRevision_ == stage_.revision()) {
         return false;
     }
-    renderer_.render(stage_);
     drawnRevision_ = stage_.revision();
-    return true;
+    return renderer_.render(stage_);
 }
 
 }  // namespace engine

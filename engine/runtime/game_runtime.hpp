@@ -58,8 +58,9 @@ public:
     // One frame of game time: the tick's listeners, then the hover brought up to date, since
     // the stage may have changed under a pointer that did not move.
     void tick();
-    // Draws the stage into the renderer's picture when it changed since the last drawing;
-    // returns whether it drew, so that an unchanged frame costs nothing to show.
+    // Draws the stage into the renderer's picture when what shows of it may have changed since
+    // the last drawing; returns whether it drew, so that an unchanged frame costs nothing to
+    // show.
     bool render();
 
     static constexpr int MAX_PENDING_ROUNDS = 10000;

@@ -156,8 +156,11 @@ Renderer::~Renderer() {
     cairo_surface_destroy(surface_);
 }
 
-void Renderer::render(const Node& stage) {
+bool Renderer::render(const Node& stage) {
     cover_ = findCover(stage, Transform{}, 1.0);
+    if (sameOverCover()) {
+        return false;
+    }
     underCover_ = cover_ != nullptr;
     if (cover_ == nullptr) {
         clear(stage);
@@ -168,6 +171,7 @@ void Renderer::render(const Node& stage) {
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
     dropUnusedGroups();
+    return true;
 }
 
 void Renderer::dropUnusedGroups() {
@@ -258,6 +262,43 @@ const Node* Renderer::findCover(const Node& node, const Transform& parent,
         }
     }
     return cover;
+}
+
+bool Renderer::Shown::operator==(const Shown& other) const {
+    const bool same =
+        node == other.node && !other.lifetime.expired() && placeOnly == other.placeOnly;
+    if (!same || !placeOnly) {
+        return same && revision == other.revision;
+    }
+    return place.scaleX == other.place.scaleX && place.scaleY == other.place.scaleY &&
+           place.translateX == other.place.translateX &&
+           place.translateY == other.place.translateY && alpha == other.alpha &&
+           visible == other.visible;
+}
+
+bool Renderer::sameOverCover() {
+    std::swap(shown_, lastShown_);
+    shown_.clear();
+    if (cover_ == nullptr) {
+        return false;
+    }
+    auto whole = [](const Node& node) {
+        return Shown{&node, node.lifetime(), node.revision(), false, {}, 0, false};
+    };
+    shown_.push_back(whole(*cover_));
+    for (const Node* child = cover_; child->parent() != nullptr; child = child->parent()) {
+        const Node& holder = *child->parent();
+        shown_.push_back({&holder, holder.lifetime(), 0, true, holder.localTransform(),
+                          holder.alpha(), holder.visible()});
+        bool after = false;
+        for (const auto& sibling : holder.children()) {
+            if (after) {
+                shown_.push_back(whole(*sibling));
+            }
+            after = after || sibling.get() == child;
+        }
+    }
+    return shown_ == lastShown_;
 }
 
 bool Renderer::holdsCover(const Node& node) const {

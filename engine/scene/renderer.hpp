@@ -10,6 +10,7 @@
 #include "engine/scene/blur.hpp"
 #include "engine/scene/blur_mix.hpp"
 #include "engine/scene/surface_size.hpp"
+#include "engine/scene/transform.hpp"
 
 struct _cairo;
 struct _cairo_surface;
@@ -18,7 +19,6 @@ struct _cairo_matrix;
 namespace engine {
 
 class Node;
-struct Transform;
 
 // Draws the stage into one premultiplied ARGB32 picture of the size it is given, cleared to
 // black first. The window presents its pixels; tests and the headless runner probe them or save
@@ -30,7 +30,10 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    void render(const Node& stage);
+    // Draws the stage; false, with the picture left as it was, when what shows of it cannot
+    // have changed since the last frame: everything that changed lies under an opaque picture
+    // over the whole screen.
+    bool render(const Node& stage);
 
     int width() const { return size_.width; }
     int height() const { return size_.height; }
@@ -49,6 +52,17 @@ public:
 private:
     struct Layer;
     struct KeptPart;
+    // A node whose drawing, or whose place alone, decides what shows over the cover.
+    struct Shown {
+        const Node* node;
+        std::weak_ptr<const void> lifetime;
+        std::uint64_t revision;
+        bool placeOnly;
+        Transform place;
+        double alpha;
+        bool visible;
+        bool operator==(const Shown& other) const;
+    };
     struct BlurredGroup;
     // A child of a blurred group, the pixels its drawing touches before the blur, and the
     // cluster of children whose pixels touch each other's, named by one of its children.
@@ -66,6 +80,9 @@ private:
     const Node* findCover(const Node& node, const Transform& parent, double parentAlpha) const;
     // Whether the node is the cover or holds it.
     bool holdsCover(const Node& node) const;
+    // Lists in shown_ what decides the picture over the cover: the cover, what is drawn after
+    // it, and the place of each node holding it; true when that is as in the last frame.
+    bool sameOverCover();
     // Marks in covered_ the rows that the node's and its children's opaque drawings cover from
     // edge to edge; false at the first drawing that may leave a pixel showing what lay under it.
     bool markCoveredRows(const Node& node, const Transform& parent, double parentAlpha);
@@ -118,6 +135,8 @@ private:
     std::vector<BlurMix::Weighted> mixed_;
     std::vector<bool> covered_;
     const Node* cover_ = nullptr;
+    std::vector<Shown> shown_;
+    std::vector<Shown> lastShown_;
     // Set while the nodes drawn are those under the cover.
     bool underCover_ = false;
     std::size_t depth_ = 0;

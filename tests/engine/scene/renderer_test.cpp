@@ -373,6 +373,57 @@ TEST(RendererTest, NothingUnderAnOpaquePictureOverTheWholeScreenShows) {
     }
 }
 
+// Under a cover, changes show nothing: the frame is not drawn again until something over the
+// cover, or the cover itself, changes.
+TEST(RendererTest, ChangesUnderACoverLeaveTheFrameAsItWas) {
+    struct Scene {
+        Stage stage;
+        Shape* underneath = nullptr;
+        Container* scene = nullptr;
+        Picture* cover = nullptr;
+        Shape* plate = nullptr;
+
+        Scene() {
+            underneath = stage.emplaceChild<Shape>();
+            underneath->rect(0, 0, 10, 10).fill(0xFF0000);
+            scene = stage.emplaceChild<Container>();
+            scene->emplaceChild<Shape>()->rect(0, 0, 4, 4).fill(0x00FF00);
+            cover = scene->emplaceChild<Picture>(
+                Image::decodePng(testing::makePng(240, 192, [](int, int) {
+                    return 0xFF102030u;
+                })).image);
+            plate = scene->emplaceChild<Shape>();
+            plate->rect(50, 50, 20, 10).fill(0xFFFFFF, 0.5);
+        }
+    };
+    const std::vector<std::tuple<const char*, std::function<void(Scene&)>, bool>> changes{
+        {"nothing", [](Scene&) {}, false},
+        {"a node under the cover moved", [](Scene& s) { s.underneath->setPosition(3, 3); }, false},
+        {"a node drawn before the cover in its group redrawn",
+         [](Scene& s) { s.scene->children()[0]->setAlpha(0.5); }, false},
+        {"an empty node added over the cover", [](Scene& s) { s.stage.emplaceChild<Shape>(); },
+         true},
+        {"a node over the cover changed", [](Scene& s) { s.plate->setAlpha(0.7); }, true},
+        {"a node added over the cover",
+         [](Scene& s) { s.scene->emplaceChild<Shape>()->rect(1, 1, 2, 2).fill(0xFFFFFF); }, true},
+        {"the node over the cover destroyed", [](Scene& s) { s.plate->destroy(); }, true},
+        {"the cover's group moved", [](Scene& s) { s.scene->setPosition(0, 0.5); }, true},
+        {"the cover hidden", [](Scene& s) { s.cover->setVisible(false); }, true},
+        {"the whole stage faded", [](Scene& s) { s.stage.setAlpha(0.5); }, true},
+    };
+    for (const auto& [name, change, drawn] : changes) {
+        SCOPED_TRACE(name);
+        Scene scene;
+        Renderer kept{testing::TEST_SURFACE};
+        EXPECT_TRUE(kept.render(scene.stage));
+        change(scene);
+        EXPECT_EQ(kept.render(scene.stage), drawn);
+        Renderer fresh{testing::TEST_SURFACE};
+        fresh.render(scene.stage);
+        EXPECT_EQ(largestDifference(kept, fresh), 0);
+    }
+}
+
 // A blurred picture kept from before a cover came is still right once the cover goes.
 TEST(RendererTest, WhatACoverHidIsDrawnAgainWhenItGoes) {
     Stage stage;

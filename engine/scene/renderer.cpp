@@ -62,6 +62,21 @@ bool placeable(const Transform& t) {
     return t.invertible() && std::isfinite(t.scaleX + t.scaleY + t.translateX + t.translateY);
 }
 
+// Whether the node, drawn with the given opacity, draws nothing.
+bool drawsNothing(const Node& node, double alpha) {
+    return !node.visible() || !(alpha > 0) || !placeable(node.localTransform());
+}
+
+// Where on the surface, placed by `t`, the node's own drawing lays opaque pixels over every
+// pixel wholly inside; none when something under it may show through.
+std::optional<Rect> opaqueOnSurface(const Node& node, const Transform& t, double alpha) {
+    if (!(alpha >= 1) || !node.coversOpaquely()) {
+        return std::nullopt;
+    }
+    const std::optional<Rect> own = node.ownBounds();
+    return own ? std::optional<Rect>{t.apply(*own)} : std::nullopt;
+}
+
 // The whole pixels a rectangle touches within `limits`; empty when it misses them.
 PixelArea touchedPixels(const Rect& r, const PixelArea& limits) {
     const double left = std::max(r.x, double(limits.x));
@@ -208,19 +223,19 @@ void Renderer::clear(const Node& stage) {
 
 bool Renderer::markCoveredRows(const Node& node, const Transform& parent, double parentAlpha) {
     const double alpha = parentAlpha * node.alpha();
-    const Transform local = node.localTransform();
-    if (!node.visible() || !(alpha > 0) || !placeable(local)) {
-        return true;  // draws nothing
+    if (drawsNothing(node, alpha)) {
+        return true;
     }
     if (node.blur()) {
         return false;
     }
-    const Transform t = parent.then(local);
-    if (const std::optional<Rect> own = node.ownBounds()) {
-        if (!(alpha >= 1) || !node.coversOpaquely()) {
+    const Transform t = parent.then(node.localTransform());
+    if (node.ownBounds()) {
+        const std::optional<Rect> opaque = opaqueOnSurface(node, t, alpha);
+        if (!opaque) {
             return false;
         }
-        const Rect drawn = t.apply(*own);
+        const Rect& drawn = *opaque;
         if (drawn.x <= 0 && drawn.right() >= size_.width) {
             // Only rows whose every pixel lies inside.
             const double first = std::max(0.0, std::ceil(drawn.y));
@@ -241,19 +256,15 @@ bool Renderer::markCoveredRows(const Node& node, const Transform& parent, double
 const Node* Renderer::findCover(const Node& node, const Transform& parent,
                                 double parentAlpha) const {
     const double alpha = parentAlpha * node.alpha();
-    const Transform local = node.localTransform();
-    if (!node.visible() || !(alpha > 0) || !placeable(local) || node.blur()) {
+    if (drawsNothing(node, alpha) || node.blur()) {
         return nullptr;
     }
-    const Transform t = parent.then(local);
+    const Transform t = parent.then(node.localTransform());
     const Node* cover = nullptr;
-    if (alpha >= 1 && node.coversOpaquely()) {
-        if (const std::optional<Rect> own = node.ownBounds()) {
-            const Rect drawn = t.apply(*own);
-            if (drawn.x <= 0 && drawn.y <= 0 && drawn.right() >= size_.width &&
-                drawn.bottom() >= size_.height) {
-                cover = &node;
-            }
+    if (const std::optional<Rect> drawn = opaqueOnSurface(node, t, alpha)) {
+        if (drawn->x <= 0 && drawn->y <= 0 && drawn->right() >= size_.width &&
+            drawn->bottom() >= size_.height) {
+            cover = &node;
         }
     }
     for (const auto& child : node.children()) {
@@ -270,10 +281,7 @@ bool Renderer::Shown::operator==(const Shown& other) const {
     if (!same || !placeOnly) {
         return same && revision == other.revision;
     }
-    return place.scaleX == other.place.scaleX && place.scaleY == other.place.scaleY &&
-           place.translateX == other.place.translateX &&
-           place.translateY == other.place.translateY && alpha == other.alpha &&
-           visible == other.visible;
+    return place == other.place && alpha == other.alpha && visible == other.visible;
 }
 
 bool Renderer::sameOverCover() {
@@ -315,10 +323,10 @@ void Renderer::drawNode(cairo_t* cr, const Node& node, double parentAlpha) {
 }
 
 void Renderer::drawAt(cairo_t* cr, const Node& node, double alpha) {
-    const Transform t = node.localTransform();
-    if (!node.visible() || !(alpha > 0) || !placeable(t) || (underCover_ && !holdsCover(node))) {
+    if (drawsNothing(node, alpha) || (underCover_ && !holdsCover(node))) {
         return;
     }
+    const Transform t = node.localTransform();
     cairo_save(cr);
     cairo_translate(cr, t.translateX, t.translateY);
     cairo_scale(cr, t.scaleX, t.scaleY);

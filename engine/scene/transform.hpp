@@ -12,6 +12,8 @@ struct Transform {
     double translateX = 0;
     double translateY = 0;
 
+    bool operator==(const Transform&) const = default;
+
     Point apply(Point p) const { return {p.x * scaleX + translateX, p.y * scaleY + translateY}; }
 
     // Applies `inner` first, then this.

@@ -33,6 +33,19 @@
 
 namespace {
 
+// Draws what changed of the game's picture and shows that in the window; `changed` is kept
+// from frame to frame for the changed areas.
+void draw_and_present(host::sdl_window& window, engine::GameRuntime& runtime,
+                      std::vector<host::pixel_rect>& changed) {
+    changed.clear();
+    if (runtime.render()) {
+        for (const engine::PixelArea& area : runtime.renderer().changedAreas()) {
+            changed.push_back({area.x, area.y, area.width, area.height});
+        }
+    }
+    window.present(runtime.renderer().pixels(), runtime.renderer().stride(), changed);
+}
+
 // Writes or removes the user's autostart entry for this executable and says what it did.
 int switch_autostart(bool on) {
     try {
@@ -116,15 +129,14 @@ int main(int argc, char** argv) {
                           .run_event_loop =
                               [&] {
                                   host::stage_input input(runtime.pointer(), runtime.keys());
+                                  std::vector<host::pixel_rect> changed;
                                   host::main_loop loop(
                                       *window, input,
                                       {.run_pending = [&] { runtime.runPending(); },
                                        .frame =
                                            [&] {
                                                runtime.tick();
-                                               const bool drawn = runtime.render();
-                                               window->present(runtime.renderer().pixels(),
-                                                               runtime.renderer().stride(), drawn);
+                                               draw_and_present(*window, runtime, changed);
                                                window->show_hand_cursor(input.wants_hand_cursor());
                                            }});
                                   loop.run();

@@ -103,16 +103,30 @@ bool sdl_window::is_always_on_top() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_ALWAYS_ON_TOP) != 0;
 }
 
-bool sdl_window::present(const std::uint8_t* pixels, int stride_bytes, bool new_picture) {
-    // A frame that could not be shown is tried again on the next call.
-    needs_present_ = needs_present_ || new_picture;
-    if (!needs_present_) {
+bool sdl_window::present(const std::uint8_t* pixels, int stride_bytes,
+                         std::span<const pixel_rect> changed) {
+    if (!needs_present_ && changed.empty()) {
         return false;
     }
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (target == nullptr || !wrap_frame(pixels, stride_bytes)) {
+        // A frame that could not be shown is shown whole on the next call.
+        needs_present_ = true;
         return false;
     }
+    const bool own_size = target->w == logical_.width && target->h == logical_.height;
+    const bool shown =
+        needs_present_ || !own_size ? show_whole(target) : show_changed(target, changed);
+    needs_present_ = !shown;
+    if (shown && !shown_) {
+        shown_ = true;
+        // Start-up is measured to this line.
+        logger::debug("first frame shown");
+    }
+    return shown;
+}
+
+bool sdl_window::show_whole(SDL_Surface* target) {
     // The largest whole factor that fits, centred: nearest-neighbour enlargement.
     const int factor =
         std::max(1, std::min(target->w / logical_.width, target->h / logical_.height));
@@ -121,16 +135,21 @@ bool sdl_window::present(const std::uint8_t* pixels, int stride_bytes, bool new_
                          logical_.height * factor};
     const int blitted = factor == 1 ? SDL_BlitSurface(frame_, nullptr, target, &destination)
                                     : SDL_BlitScaled(frame_, nullptr, target, &destination);
-    if (blitted != 0 || SDL_UpdateWindowSurface(window_) != 0) {
-        return false;
+    return blitted == 0 && SDL_UpdateWindowSurface(window_) == 0;
+}
+
+bool sdl_window::show_changed(SDL_Surface* target, std::span<const pixel_rect> changed) {
+    shown_rects_.clear();
+    for (const pixel_rect& r : changed) {
+        SDL_Rect source{r.x, r.y, r.width, r.height};
+        SDL_Rect destination = source;
+        if (SDL_BlitSurface(frame_, &source, target, &destination) != 0) {
+            return false;
+        }
+        shown_rects_.push_back(destination);
     }
-    if (!shown_) {
-        shown_ = true;
-        // Start-up is measured to this line.
-        logger::debug("first frame shown");
-    }
-    needs_present_ = false;
-    return true;
+    return SDL_UpdateWindowSurfaceRects(window_, shown_rects_.data(), int(shown_rects_.size())) ==
+           0;
 }
 
 bool sdl_window::wrap_frame(const std::uint8_t* pixels, int stride_bytes) {

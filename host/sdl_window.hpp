@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "host/window_ops.hpp"
 #include "host/window_scale.hpp"
@@ -10,8 +12,17 @@
 struct SDL_Window;
 struct SDL_Cursor;
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace host {
+
+// A rectangle of the game's surface, in its own pixels.
+struct pixel_rect {
+    int x;
+    int y;
+    int width;
+    int height;
+};
 
 // The one game window: borderless, as many logical pixels as the game's surface has, not
 // resizable, titled "Korvan",
@@ -39,8 +50,10 @@ public:
     std::uint32_t id() const;
 
     // Shows a premultiplied-ARGB32 frame of the logical size (opaque, so the alpha is ignored)
-    // when it is a new picture or the window lost what it showed; returns whether it did.
-    bool present(const std::uint8_t* pixels, int stride_bytes, bool new_picture);
+    // whose pixels differ from the last one's only inside `changed` (none: the same picture).
+    // Only those are copied and shown, unless the window lost what it showed; returns whether
+    // anything was shown.
+    bool present(const std::uint8_t* pixels, int stride_bytes, std::span<const pixel_rect> changed);
 
     // Takes SDL's window events (SDL_WindowEventID): after an expose, a resize or a restore
     // the window shows the frame again even if the picture did not change.
@@ -51,6 +64,10 @@ public:
 private:
     // Points frame_ at the game's pixels; false when SDL cannot.
     bool wrap_frame(const std::uint8_t* pixels, int stride_bytes);
+    // Copies the whole frame to the window, enlarged, and shows it.
+    bool show_whole(SDL_Surface* target);
+    // Copies the changed rectangles of a frame shown at its own size, and shows them.
+    bool show_changed(SDL_Surface* target, std::span<const pixel_rect> changed);
 
     pixel_size logical_;
     SDL_Window* window_ = nullptr;
@@ -60,7 +77,9 @@ private:
     SDL_Surface* frame_ = nullptr;
     const std::uint8_t* frame_pixels_ = nullptr;
     int frame_stride_ = 0;
-    // Nothing shown yet, or the shown frame was lost.
+    // Where the changed rectangles land in the window, kept for the next frame's.
+    std::vector<SDL_Rect> shown_rects_;
+    // Nothing shown yet, or the shown frame was lost: the next frame is shown whole.
     bool needs_present_ = true;
     bool shown_ = false;
     int scale_ = 1;

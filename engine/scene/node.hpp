@@ -95,6 +95,9 @@ public:
     virtual std::span<const std::unique_ptr<Node>> children() const { return {}; }
     // The area the node's own drawing covers, in its own coordinates (children excluded).
     virtual std::optional<Rect> ownBounds() const { return std::nullopt; }
+    // Where the own drawing may lay pixels, in its own coordinates: its bounds, unless it
+    // reaches past them.
+    virtual std::optional<Rect> inkBounds() const { return ownBounds(); }
     // Whether a point in the node's own coordinates falls on its own drawing's hit area.
     virtual bool hitsOwn(Point) const { return false; }
     // Draws the node's own drawing with the given opacity in the canvas's current transform.

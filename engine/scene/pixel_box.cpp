@@ -21,8 +21,8 @@ int pixelEdge(std::int64_t fixed) {
     return int((fixed + 127) >> 8);
 }
 
-// The target and where user space lands on it: valid only for a plain shift onto an
-// unclipped ARGB32 image, drawn over.
+// The target and where user space lands on it: valid only for a plain shift onto an ARGB32
+// image, drawn over.
 struct Target {
     cairo_surface_t* surface = nullptr;
     double transformX = 0;
@@ -34,22 +34,6 @@ struct Target {
     std::int64_t fixedX(double x) const { return toFixed((x + transformX) + deviceX); }
     std::int64_t fixedY(double y) const { return toFixed((y + transformY) + deviceY); }
 };
-
-// Whether the clip is the whole surface or more, as it is while nothing clips.
-bool unclipped(cairo_t* cr, const Target& t) {
-    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
-    bool whole = false;
-    if (list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1) {
-        const cairo_rectangle_t& r = list->rectangles[0];
-        const double left = r.x + t.transformX + t.deviceX;
-        const double top = r.y + t.transformY + t.deviceY;
-        whole = left <= 0 && top <= 0 &&
-                left + r.width >= cairo_image_surface_get_width(t.surface) &&
-                top + r.height >= cairo_image_surface_get_height(t.surface);
-    }
-    cairo_rectangle_list_destroy(list);
-    return whole;
-}
 
 bool target(cairo_t* cr, Target& t) {
     cairo_matrix_t m;
@@ -69,7 +53,7 @@ bool target(cairo_t* cr, Target& t) {
     cairo_surface_get_device_offset(t.surface, &t.deviceX, &t.deviceY);
     t.transformX = m.x0;
     t.transformY = m.y0;
-    return scaleX == 1 && scaleY == 1 && unclipped(cr, t);
+    return scaleX == 1 && scaleY == 1;
 }
 
 // Cairo's 16-bit colour channel of a value in [0, 1], and the 8 bits it is drawn with.
@@ -94,17 +78,18 @@ void blendRow(std::uint8_t* row, const std::uint8_t* source, std::size_t count,
     }
 }
 
-void draw(cairo_surface_t* surface, int left, int top, int right, int bottom, std::uint32_t color,
-          double alpha) {
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, width);
-    bottom = std::min(bottom, height);
-    if (left >= right || top >= bottom) {
+// Draws the box of pixels where it lies inside `limits`.
+void draw(cairo_surface_t* surface, const PixelArea& box, const PixelArea& limits,
+          std::uint32_t color, double alpha) {
+    const PixelArea drawn = box.intersected(limits).intersected(
+        {0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)});
+    if (drawn.empty()) {
         return;
     }
+    const int left = drawn.x;
+    const int top = drawn.y;
+    const int right = drawn.right();
+    const int bottom = drawn.bottom();
     const double a = std::clamp(alpha, 0.0, 1.0);
     const std::uint32_t sourceAlpha = level(a);
     const std::uint32_t source[4] = {level(((color >> 0) & 0xFF) / 255.0 * a),
@@ -140,26 +125,34 @@ void draw(cairo_surface_t* surface, int left, int top, int right, int bottom, st
     cairo_surface_mark_dirty_rectangle(surface, left, top, right - left, bottom - top);
 }
 
-bool drawFixed(const Target& t, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
-               std::uint32_t color, double alpha) {
-    draw(t.surface, pixelEdge(std::min(x0, x1)), pixelEdge(std::min(y0, y1)),
-         pixelEdge(std::max(x0, x1)), pixelEdge(std::max(y0, y1)), color, alpha);
+bool drawFixed(const Target& t, std::span<const PixelArea> clip, std::int64_t x0, std::int64_t y0,
+               std::int64_t x1, std::int64_t y1, std::uint32_t color, double alpha) {
+    const int left = pixelEdge(std::min(x0, x1));
+    const int top = pixelEdge(std::min(y0, y1));
+    const PixelArea box{left, top, pixelEdge(std::max(x0, x1)) - left,
+                        pixelEdge(std::max(y0, y1)) - top};
+    if (clip.empty()) {
+        draw(t.surface, box, box, color, alpha);
+    }
+    for (const PixelArea& limits : clip) {
+        draw(t.surface, box, limits, color, alpha);
+    }
     return true;
 }
 
 }  // namespace
 
-bool fill(cairo_t* cr, double x0, double y0, double x1, double y1, std::uint32_t color,
-          double alpha) {
+bool fill(cairo_t* cr, std::span<const PixelArea> clip, double x0, double y0, double x1, double y1,
+          std::uint32_t color, double alpha) {
     Target t;
     if (!target(cr, t)) {
         return false;
     }
-    return drawFixed(t, t.fixedX(x0), t.fixedY(y0), t.fixedX(x1), t.fixedY(y1), color, alpha);
+    return drawFixed(t, clip, t.fixedX(x0), t.fixedY(y0), t.fixedX(x1), t.fixedY(y1), color, alpha);
 }
 
-bool strokeSegment(cairo_t* cr, double x0, double y0, double x1, double y1, double width,
-                   std::uint32_t color, double alpha) {
+bool strokeSegment(cairo_t* cr, std::span<const PixelArea> clip, double x0, double y0, double x1,
+                   double y1, double width, std::uint32_t color, double alpha) {
     Target t;
     if ((x0 != x1 && y0 != y1) || !target(cr, t)) {
         return false;
@@ -170,9 +163,9 @@ bool strokeSegment(cairo_t* cr, double x0, double y0, double x1, double y1, doub
     const std::int64_t bx = t.fixedX(x1);
     const std::int64_t by = t.fixedY(y1);
     if (x0 == x1) {
-        return drawFixed(t, ax - half, ay, ax + half, by, color, alpha);
+        return drawFixed(t, clip, ax - half, ay, ax + half, by, color, alpha);
     }
-    return drawFixed(t, ax, ay - half, bx, by + half, color, alpha);
+    return drawFixed(t, clip, ax, ay - half, bx, by + half, color, alpha);
 }
 
 }  // namespace engine::pixel_box

@@ -9,6 +9,7 @@
 #include "engine/scene/canvas.hpp"
 #include "engine/scene/container.hpp"
 #include "engine/scene/node.hpp"
+#include "engine/scene/surface_placement.hpp"
 #include "engine/scene/transform.hpp"
 
 namespace engine {
@@ -49,22 +50,22 @@ struct Renderer::Layer {
     int stride() const { return cairo_image_surface_get_stride(surface); }
 };
 
+using placement::blurMargin;
+using placement::drawsNothing;
+using placement::grown;
+using placement::placeable;
+using placement::touchedPixels;
+
 namespace {
+
+// Each area drawn on its own costs each drawing over it a pass through Cairo, whose set-up
+// outweighs the pixels saved once the areas are more than a few: the whole surface is drawn
+// then, though only the areas are shown anew.
+constexpr std::size_t MOST_AREAS_DRAWN_APART = 4;
 
 bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b) {
     return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 &&
            a.y0 == b.y0;
-}
-
-// A node scaled to nothing, or placed nowhere, shows nothing (and must not reach Cairo, whose
-// context would stop drawing for good).
-bool placeable(const Transform& t) {
-    return t.invertible() && std::isfinite(t.scaleX + t.scaleY + t.translateX + t.translateY);
-}
-
-// Whether the node, drawn with the given opacity, draws nothing.
-bool drawsNothing(const Node& node, double alpha) {
-    return !node.visible() || !(alpha > 0) || !placeable(node.localTransform());
 }
 
 // Where on the surface, placed by `t`, the node's own drawing lays opaque pixels over every
@@ -75,28 +76,6 @@ std::optional<Rect> opaqueOnSurface(const Node& node, const Transform& t, double
     }
     const std::optional<Rect> own = node.ownBounds();
     return own ? std::optional<Rect>{t.apply(*own)} : std::nullopt;
-}
-
-// The whole pixels a rectangle touches within `limits`; empty when it misses them.
-PixelArea touchedPixels(const Rect& r, const PixelArea& limits) {
-    const double left = std::max(r.x, double(limits.x));
-    const double top = std::max(r.y, double(limits.y));
-    const double right = std::min(r.right(), double(limits.right()));
-    const double bottom = std::min(r.bottom(), double(limits.bottom()));
-    if (!(right > left && bottom > top)) {
-        return {};
-    }
-    const int x = int(std::floor(left));
-    const int y = int(std::floor(top));
-    return {x, y, int(std::ceil(right)) - x, int(std::ceil(bottom)) - y};
-}
-
-PixelArea grown(const PixelArea& area, int margin) {
-    return {area.x - margin, area.y - margin, area.width + 2 * margin, area.height + 2 * margin};
-}
-
-int blurMargin(const BlurFilter& filter) {
-    return int(std::ceil(2 * std::abs(filter.strength)));
 }
 
 bool sameFilter(const BlurFilter& a, const BlurFilter& b) {
@@ -165,7 +144,8 @@ struct Renderer::BlurredGroup {
 Renderer::Renderer(SurfaceSize size)
     : size_(size),
       surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height)),
-      scratch_(std::make_unique<Layer>()) {}
+      scratch_(std::make_unique<Layer>()),
+      damage_(size) {}
 
 Renderer::~Renderer() {
     cairo_surface_destroy(surface_);
@@ -173,20 +153,62 @@ Renderer::~Renderer() {
 
 bool Renderer::render(const Node& stage) {
     cover_ = findCover(stage, Transform{}, 1.0);
-    if (sameOverCover()) {
+    if (damage_.update(stage, cover_).empty()) {
         return false;
-    }
-    underCover_ = cover_ != nullptr;
-    if (cover_ == nullptr) {
-        clear(stage);
     }
     // A fresh context per frame: a drawing error cannot leave later frames blank.
     cairo_t* cr = cairo_create(surface_);
-    drawNode(cr, stage, 1.0);
+    if (damage_.whole() || damage_.areas().size() > MOST_AREAS_DRAWN_APART) {
+        underCover_ = cover_ != nullptr;
+        if (cover_ == nullptr) {
+            clear(stage);
+        }
+        drawNode(cr, stage, 1.0);
+    } else {
+        drawChangedAreas(cr);
+    }
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
     dropUnusedGroups();
     return true;
+}
+
+void Renderer::drawChangedAreas(cairo_t* cr) {
+    // What the frame shows is listed already, without what lies under the cover.
+    underCover_ = false;
+    for (const PixelArea& area : damage_.areas()) {
+        cairo_save(cr);
+        cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+        cairo_clip(cr);
+        if (cover_ == nullptr) {
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_paint(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        }
+        for (const FrameDamage::Shown& shown : damage_.shown()) {
+            if (!shown.pixels.intersects(area)) {
+                continue;
+            }
+            const Transform& t = shown.place;
+            cairo_matrix_t m;
+            cairo_matrix_init(&m, t.scaleX, 0, 0, t.scaleY, t.translateX, t.translateY);
+            cairo_set_matrix(cr, &m);
+            if (placement::blurred(*shown.node)) {
+                drawBlurred(cr, *shown.node, shown.alpha);
+            } else {
+                Canvas canvas(cr, std::span<const PixelArea>(&area, 1));
+                shown.node->paint(canvas, shown.alpha);
+            }
+        }
+        cairo_restore(cr);
+    }
+    // A blurred group that lies outside every area keeps its picture.
+    for (const FrameDamage::Shown& shown : damage_.shown()) {
+        if (const auto kept = blurred_.find(shown.node); kept != blurred_.end()) {
+            kept->second->used = true;
+        }
+    }
 }
 
 void Renderer::dropUnusedGroups() {
@@ -275,62 +297,19 @@ const Node* Renderer::findCover(const Node& node, const Transform& parent,
     return cover;
 }
 
-bool Renderer::Shown::operator==(const Shown& other) const {
-    const bool same =
-        node == other.node && !other.lifetime.expired() && placeOnly == other.placeOnly;
-    if (!same || !placeOnly) {
-        return same && revision == other.revision;
-    }
-    return place == other.place && alpha == other.alpha && visible == other.visible;
-}
-
-bool Renderer::sameOverCover() {
-    std::swap(shown_, lastShown_);
-    shown_.clear();
-    if (cover_ == nullptr) {
-        return false;
-    }
-    auto whole = [](const Node& node) {
-        return Shown{&node, node.lifetime(), node.revision(), false, {}, 0, false};
-    };
-    shown_.push_back(whole(*cover_));
-    for (const Node* child = cover_; child->parent() != nullptr; child = child->parent()) {
-        const Node& holder = *child->parent();
-        shown_.push_back({&holder, holder.lifetime(), 0, true, holder.localTransform(),
-                          holder.alpha(), holder.visible()});
-        bool after = false;
-        for (const auto& sibling : holder.children()) {
-            if (after) {
-                shown_.push_back(whole(*sibling));
-            }
-            after = after || sibling.get() == child;
-        }
-    }
-    return shown_ == lastShown_;
-}
-
-bool Renderer::holdsCover(const Node& node) const {
-    for (const Node* n = cover_; n != nullptr; n = n->parent()) {
-        if (n == &node) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void Renderer::drawNode(cairo_t* cr, const Node& node, double parentAlpha) {
     drawAt(cr, node, parentAlpha * node.alpha());
 }
 
 void Renderer::drawAt(cairo_t* cr, const Node& node, double alpha) {
-    if (drawsNothing(node, alpha) || (underCover_ && !holdsCover(node))) {
+    if (drawsNothing(node, alpha) || (underCover_ && !placement::holds(node, cover_))) {
         return;
     }
     const Transform t = node.localTransform();
     cairo_save(cr);
     cairo_translate(cr, t.translateX, t.translateY);
     cairo_scale(cr, t.scaleX, t.scaleY);
-    if (node.blur() && std::isfinite(node.blur()->strength)) {
+    if (placement::blurred(node)) {
         drawBlurred(cr, node, alpha);
     } else {
         drawChildren(cr, node, alpha);

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/scene/blur.hpp"
 #include "engine/scene/blur_mix.hpp"
+#include "engine/scene/frame_damage.hpp"
 #include "engine/scene/surface_size.hpp"
 #include "engine/scene/transform.hpp"
 
@@ -30,10 +32,12 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Draws the stage; false, with the picture left as it was, when what shows of it cannot
-    // have changed since the last frame: everything that changed lies under an opaque picture
-    // over the whole screen.
+    // Draws what changed of the stage since the last frame; false, with the picture left as
+    // it was, when what shows of it cannot have changed: nothing did, or only what lies under
+    // an opaque picture over the whole screen.
     bool render(const Node& stage);
+    // The areas the last frame drawn was drawn in: only they may differ from the one before.
+    std::span<const PixelArea> changedAreas() const { return damage_.areas(); }
 
     int width() const { return size_.width; }
     int height() const { return size_.height; }
@@ -52,17 +56,6 @@ public:
 private:
     struct Layer;
     struct KeptPart;
-    // A node whose drawing, or whose place alone, decides what shows over the cover.
-    struct Shown {
-        const Node* node;
-        std::weak_ptr<const void> lifetime;
-        std::uint64_t revision;
-        bool placeOnly;
-        Transform place;
-        double alpha;
-        bool visible;
-        bool operator==(const Shown& other) const;
-    };
     struct BlurredGroup;
     // A child of a blurred group, the pixels its drawing touches before the blur, and the
     // cluster of children whose pixels touch each other's, named by one of its children.
@@ -78,14 +71,11 @@ private:
     // The last drawing in drawing order that covers the whole surface with opaque pixels:
     // nothing drawn before it shows.
     const Node* findCover(const Node& node, const Transform& parent, double parentAlpha) const;
-    // Whether the node is the cover or holds it.
-    bool holdsCover(const Node& node) const;
-    // Lists in shown_ what decides the picture over the cover: the cover, what is drawn after
-    // it, and the place of each node holding it; true when that is as in the last frame.
-    bool sameOverCover();
     // Marks in covered_ the rows that the node's and its children's opaque drawings cover from
     // edge to edge; false at the first drawing that may leave a pixel showing what lay under it.
     bool markCoveredRows(const Node& node, const Transform& parent, double parentAlpha);
+    // Draws, area by area, what the frame shows over the areas that changed.
+    void drawChangedAreas(_cairo* cr);
     void drawNode(_cairo* cr, const Node& node, double parentAlpha);
     // Draws the node and everything under it with the given opacity in place of its own.
     void drawAt(_cairo* cr, const Node& node, double alpha);
@@ -135,8 +125,7 @@ private:
     std::vector<BlurMix::Weighted> mixed_;
     std::vector<bool> covered_;
     const Node* cover_ = nullptr;
-    std::vector<Shown> shown_;
-    std::vector<Shown> lastShown_;
+    FrameDamage damage_;
     // Set while the nodes drawn are those under the cover.
     bool underCover_ = false;
     std::size_t depth_ = 0;

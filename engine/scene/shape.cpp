@@ -243,6 +243,35 @@ std::optional<Rect> Shape::ownBounds() const {
     return bounds;
 }
 
+std::optional<Rect> Shape::inkBounds() const {
+    const bool curved = std::any_of(figures_.begin(), figures_.end(), [](const Figure& figure) {
+        return figure.strokePaint &&
+               std::any_of(figure.path.begin(), figure.path.end(),
+                           [](const Command& c) { return c.op == Op::Curve || c.op == Op::Arc; });
+    });
+    if (boundsCache_ || !curved) {
+        return ownBounds();
+    }
+    // Stroking curves to measure them costs more than drawing them, every frame for a shape
+    // redrawn each frame: their paths' extents are grown by the furthest a stroke can reach
+    // past them, the tip of a mitred corner.
+    cairo_t* cr = scratch();
+    std::optional<Rect> bounds;
+    for (const Figure& figure : figures_) {
+        if (!figure.fill && !figure.strokePaint) {
+            continue;
+        }
+        trace(cr, figure);
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+        const double reach =
+            figure.strokePaint ? cairo_get_miter_limit(cr) * figure.strokeWidth / 2 : 0;
+        const Rect r{x1 - reach, y1 - reach, x2 - x1 + 2 * reach, y2 - y1 + 2 * reach};
+        bounds = bounds ? bounds->united(r) : r;
+    }
+    return bounds;
+}
+
 bool Shape::hitsOwn(Point local) const {
     // The kept bounds turn most points away without tracing the drawing.
     const std::optional<Rect> bounds = ownBounds();
@@ -269,7 +298,8 @@ bool Shape::hitsOwn(Point local) const {
     return false;
 }
 
-bool Shape::paintAsBox(cairo_t* cr, const Figure& figure, double alpha) {
+bool Shape::paintAsBox(const Canvas& canvas, const Figure& figure, double alpha) {
+    cairo_t* cr = canvas.cairo();
     const auto& path = figure.path;
     auto at = [&path](std::size_t i) { return Point{path[i].a[0], path[i].a[1]}; };
     auto is = [&path](std::initializer_list<Op> ops) {
@@ -285,13 +315,13 @@ bool Shape::paintAsBox(cairo_t* cr, const Figure& figure, double alpha) {
         const bool alongY =
             p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
         return (alongX || alongY) &&
-               pixel_box::fill(cr, p[0].x, p[0].y, p[2].x, p[2].y, figure.fill->color,
-                               figure.fill->alpha * alpha);
+               pixel_box::fill(cr, canvas.clip(), p[0].x, p[0].y, p[2].x, p[2].y,
+                               figure.fill->color, figure.fill->alpha * alpha);
     }
     if (figure.strokePaint && !figure.fill && is({Op::Move, Op::Line})) {
         const Point a = at(0);
         const Point b = at(1);
-        return pixel_box::strokeSegment(cr, a.x, a.y, b.x, b.y, figure.strokeWidth,
+        return pixel_box::strokeSegment(cr, canvas.clip(), a.x, a.y, b.x, b.y, figure.strokeWidth,
                                         figure.strokePaint->color,
                                         figure.strokePaint->alpha * alpha);
     }
@@ -354,7 +384,7 @@ void Shape::paint(Canvas& canvas, double alpha) const {
         if (!figure.fill && !figure.strokePaint) {
             continue;
         }
-        if (paintAsBox(cr, figure, alpha)) {
+        if (paintAsBox(canvas, figure, alpha)) {
             continue;
         }
         if (masked && !alongAxes(figure)) {

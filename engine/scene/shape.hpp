@@ -36,6 +36,7 @@ public:
     Shape& stroke(double width, std::uint32_t color, double alpha = 1);
 
     std::optional<Rect> ownBounds() const override;
+    std::optional<Rect> inkBounds() const override;
     // Inside a filled figure (whatever its alpha), or on a stroked figure's line.
     bool hitsOwn(Point local) const override;
     void paint(Canvas& canvas, double alpha) const override;
@@ -65,7 +66,7 @@ private:
     static void trace(_cairo* cr, const Figure& figure);
     // Draws a filled axis-aligned rectangle or a stroked horizontal or vertical line without
     // Cairo, where the context allows it; false when Cairo must draw the figure.
-    static bool paintAsBox(_cairo* cr, const Figure& figure, double alpha);
+    static bool paintAsBox(const Canvas& canvas, const Figure& figure, double alpha);
     // Whether the figure is made of horizontal and vertical lines only: Cairo fills and
     // strokes those as boxes, cheaper than composing a mask as large as their bounds.
     static bool alongAxes(const Figure& figure);

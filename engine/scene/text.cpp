@@ -128,6 +128,13 @@ std::optional<Rect> Text::ownBounds() const {
     return box();
 }
 
+std::optional<Rect> Text::inkBounds() const {
+    // Glyphs may reach past the line boxes; one em around them holds any ink.
+    const Rect b = box();
+    const double em = style_.fontSize;
+    return Rect{b.x - em, b.y - em, b.width + 2 * em, b.height + 2 * em};
+}
+
 bool Text::hitsOwn(Point local) const {
     return box().contains(local.x, local.y);
 }

@@ -36,6 +36,7 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
 
     std::optional<Rect> ownBounds() const override;
+    std::optional<Rect> inkBounds() const override;
     bool hitsOwn(Point local) const override;
     void paint(Canvas& canvas, double alpha) const override;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 namespace host {
@@ -17,7 +18,18 @@ protected:
     static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
 
     bool present(bool new_picture) {
-        return window.present(pixels.data(), SURFACE.width * 4, new_picture);
+        const pixel_rect whole{0, 0, SURFACE.width, SURFACE.height};
+        return present_changed(new_picture ? std::span<const pixel_rect>(&whole, 1)
+                                           : std::span<const pixel_rect>());
+    }
+    bool present_changed(std::span<const pixel_rect> changed) {
+        return window.present(pixels.data(), SURFACE.width * 4, changed);
+    }
+    // The blue byte the window shows at (x, y).
+    int shown(int x, int y) {
+        SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(window.id()));
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        return row[x * 4];
     }
 
     std::vector<std::uint8_t> pixels =
@@ -47,6 +59,24 @@ TEST_F(SdlWindowTest, WindowEventsThatLoseTheShownFrameForceAPresent) {
         EXPECT_EQ(present(false), c.presents) << int(c.event);
         EXPECT_FALSE(present(false)) << int(c.event) << ", once only";
     }
+}
+
+// Of a new picture only the changed rectangles are copied, unless the window lost its picture.
+TEST_F(SdlWindowTest, OnlyTheChangedRectanglesAreShownAgain) {
+    present(true);
+    std::fill(pixels.begin(), pixels.end(), 0x40);
+    const pixel_rect changed[] = {{2, 3, 4, 5}, {20, 0, 4, 16}};
+    EXPECT_TRUE(present_changed(changed));
+    EXPECT_EQ(shown(2, 3), 0x40);
+    EXPECT_EQ(shown(5, 7), 0x40);
+    EXPECT_EQ(shown(23, 15), 0x40);
+    EXPECT_EQ(shown(6, 3), 0x80);
+    EXPECT_EQ(shown(2, 8), 0x80);
+    EXPECT_EQ(shown(19, 0), 0x80);
+
+    window.window_event(SDL_WINDOWEVENT_EXPOSED);
+    EXPECT_TRUE(present_changed(std::span<const pixel_rect>(changed, 1)));
+    EXPECT_EQ(shown(19, 0), 0x40) << "shown whole after an expose";
 }
 
 }  // namespace

@@ -11,19 +11,24 @@
 #include "engine/scene/picture.hpp"
 #include "engine/scene/shape.hpp"
 #include "engine/scene/text.hpp"
+#include "tests/engine/scene/png_fixture.hpp"
 
 namespace engine {
 namespace {
 
-// A small play-like stage: a layer holding a shape, a text and a strip picture, above a
-// second layer, all drawn once before each case.
+// A small play-like stage: a layer holding a shape, a text and a strip picture, under a
+// second layer holding an empty shape, all drawn once before each case.
 struct RenderedStage {
     RenderedStage() {
         layer = stage().emplaceChild<Container>();
         shape = layer->emplaceChild<Shape>();
         shape->circle(20, 20, 5).fill(0xFF0000, 0.6);
         text = layer->emplaceChild<Text>("12,345");
-        picture = layer->emplaceChild<Picture>(nullptr);
+        // A strip of two frames, red then green.
+        picture =
+            layer->emplaceChild<Picture>(Image::decodePng(testing::makePng(8, 4, [](int x, int) {
+                                             return x < 4 ? 0xFFFF0000u : 0xFF00FF00u;
+                                         })).image);
         picture->setSourceRect(Rect{0, 0, 4, 4});
         other = stage().emplaceChild<Container>();
         empty = other->emplaceChild<Shape>();
@@ -68,7 +73,8 @@ TEST(GameRuntimeRenderTest, EachKindOfChangeIsDrawnOnceThenNotAgain) {
          [](RenderedStage& t) {
              t.layer->setBlur(BlurFilter{15, 3});
          }},
-        {"child added", [](RenderedStage& t) { t.other->emplaceChild<Shape>(); }},
+        {"child added",
+         [](RenderedStage& t) { t.other->emplaceChild<Shape>()->rect(0, 0, 2, 2).fill(0xFFFFFF); }},
         {"child destroyed", [](RenderedStage& t) { t.text->destroy(); }},
         {"children destroyed", [](RenderedStage& t) { t.layer->destroyChildren(); }},
         {"brought to front", [](RenderedStage& t) { t.shape->bringToFront(); }},

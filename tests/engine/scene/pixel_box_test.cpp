@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -64,7 +65,7 @@ void setColor(cairo_t* cr, std::uint32_t color, double alpha) {
 
 // Boxes drawn straight into the pixels land on the pixels, at the levels, that Cairo's
 // unsmoothed drawing gives, whatever the place within a pixel, the colour, the opacity, the
-// shift of the transform and the target's device offset.
+// shift of the transform, the target's device offset and the clip.
 TEST(PixelBoxTest, DrawsWhatCairoDraws) {
     std::mt19937 random(7);
     const double alphas[] = {1, 0.35, 0.6, 0.4, 0.0, 0.999, 0.002};
@@ -88,6 +89,20 @@ TEST(PixelBoxTest, DrawsWhatCairoDraws) {
             cairo_surface_set_device_offset(p->surface, deviceX, deviceY);
             cairo_translate(p->cr, shiftX, shiftY);
         }
+        // Every other trial is clipped to areas apart from each other.
+        std::vector<PixelArea> clip;
+        if (trial % 2 == 0) {
+            clip = {{int(random() % 20), int(random() % 20), int(random() % 30), 10},
+                    {int(random() % 40), 30, 20, int(random() % 18)}};
+            cairo_save(cairoDrawn.cr);
+            cairo_identity_matrix(cairoDrawn.cr);
+            for (const PixelArea& area : clip) {
+                cairo_rectangle(cairoDrawn.cr, area.x - deviceX, area.y - deviceY, area.width,
+                                area.height);
+            }
+            cairo_restore(cairoDrawn.cr);
+            cairo_clip(cairoDrawn.cr);
+        }
         bool drawn = false;
         if (segment) {
             const double endX = vertical ? x0 : x1;
@@ -98,7 +113,8 @@ TEST(PixelBoxTest, DrawsWhatCairoDraws) {
             cairo_set_line_cap(cairoDrawn.cr, CAIRO_LINE_CAP_BUTT);
             setColor(cairoDrawn.cr, color, alpha);
             cairo_stroke(cairoDrawn.cr);
-            drawn = pixel_box::strokeSegment(direct.cr, x0, y0, endX, endY, width, color, alpha);
+            drawn =
+                pixel_box::strokeSegment(direct.cr, clip, x0, y0, endX, endY, width, color, alpha);
         } else {
             cairo_move_to(cairoDrawn.cr, x0, y0);
             cairo_line_to(cairoDrawn.cr, x1, y0);
@@ -107,7 +123,7 @@ TEST(PixelBoxTest, DrawsWhatCairoDraws) {
             cairo_close_path(cairoDrawn.cr);
             setColor(cairoDrawn.cr, color, alpha);
             cairo_fill(cairoDrawn.cr);
-            drawn = pixel_box::fill(direct.cr, x0, y0, x1, y1, color, alpha);
+            drawn = pixel_box::fill(direct.cr, clip, x0, y0, x1, y1, color, alpha);
         }
         ASSERT_TRUE(drawn) << trial;
         ASSERT_EQ(cairoDrawn.differingPixels(direct), 0)
@@ -117,35 +133,31 @@ TEST(PixelBoxTest, DrawsWhatCairoDraws) {
     }
 }
 
-// Anything but a plain shift onto an unclipped ARGB32 image, drawn over, is left to Cairo.
+// Anything but a plain shift onto an ARGB32 image, drawn over, is left to Cairo.
 TEST(PixelBoxTest, LeavesOtherContextsToCairo) {
     const std::vector<std::pair<const char*, std::function<void(cairo_t*)>>> contexts{
         {"scaled", [](cairo_t* cr) { cairo_scale(cr, 2, 2); }},
         {"mirrored", [](cairo_t* cr) { cairo_scale(cr, -1, 1); }},
         {"rotated", [](cairo_t* cr) { cairo_rotate(cr, 0.1); }},
-        {"clipped",
-         [](cairo_t* cr) {
-             cairo_rectangle(cr, 2, 2, 10, 10);
-             cairo_clip(cr);
-         }},
         {"copying", [](cairo_t* cr) { cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE); }},
     };
     for (const auto& [name, set] : contexts) {
         Picture picture(1);
         Picture untouched(1);
         set(picture.cr);
-        EXPECT_FALSE(pixel_box::fill(picture.cr, 0, 0, 20, 20, 0xFF0000, 0.5)) << name;
-        EXPECT_FALSE(pixel_box::strokeSegment(picture.cr, 5, 0, 5, 20, 1, 0xFF0000, 0.5)) << name;
+        EXPECT_FALSE(pixel_box::fill(picture.cr, {}, 0, 0, 20, 20, 0xFF0000, 0.5)) << name;
+        EXPECT_FALSE(pixel_box::strokeSegment(picture.cr, {}, 5, 0, 5, 20, 1, 0xFF0000, 0.5))
+            << name;
         EXPECT_EQ(picture.differingPixels(untouched), 0) << name;
     }
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, WIDTH, HEIGHT);
     cairo_t* cr = cairo_create(mask);
-    EXPECT_FALSE(pixel_box::fill(cr, 0, 0, 20, 20, 0xFF0000, 0.5));
+    EXPECT_FALSE(pixel_box::fill(cr, {}, 0, 0, 20, 20, 0xFF0000, 0.5));
     cairo_destroy(cr);
     cairo_surface_destroy(mask);
     // A diagonal segment is not a box.
     Picture picture(2);
-    EXPECT_FALSE(pixel_box::strokeSegment(picture.cr, 0, 0, 10, 10, 1, 0xFF0000, 0.5));
+    EXPECT_FALSE(pixel_box::strokeSegment(picture.cr, {}, 0, 0, 10, 10, 1, 0xFF0000, 0.5));
 }
 
 }  // namespace

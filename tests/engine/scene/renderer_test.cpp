@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "engine/scene/shape.hpp"
 #include "engine/scene/stage.hpp"
 #include "engine/scene/text.hpp"
+#include "tests/engine/scene/pixel_font.hpp"
 #include "tests/engine/scene/png_fixture.hpp"
 #include "tests/engine/scene/surface_probe.hpp"
 #include "tests/engine/scene/test_surface.hpp"
@@ -402,7 +405,7 @@ TEST(RendererTest, ChangesUnderACoverLeaveTheFrameAsItWas) {
         {"a node drawn before the cover in its group redrawn",
          [](Scene& s) { s.scene->children()[0]->setAlpha(0.5); }, false},
         {"an empty node added over the cover", [](Scene& s) { s.stage.emplaceChild<Shape>(); },
-         true},
+         false},
         {"a node over the cover changed", [](Scene& s) { s.plate->setAlpha(0.7); }, true},
         {"a node added over the cover",
          [](Scene& s) { s.scene->emplaceChild<Shape>()->rect(1, 1, 2, 2).fill(0xFFFFFF); }, true},
@@ -422,6 +425,134 @@ TEST(RendererTest, ChangesUnderACoverLeaveTheFrameAsItWas) {
         fresh.render(scene.stage);
         EXPECT_EQ(largestDifference(kept, fresh), 0);
     }
+}
+
+// A street of moving drops, an animated figure, a changing label, fading blurred lights, a
+// plate, splashes made and freed, and a backdrop that comes and goes over all of it. Each
+// change is made to two copies alike; the second also redraws an invisible plate over the
+// whole screen every frame, so that it is drawn whole each time.
+struct ChangingStreet {
+    Stage stage;
+    std::vector<Shape*> drops;
+    Picture* figure = nullptr;
+    Text* label = nullptr;
+    Container* lights = nullptr;
+    Shape* plate = nullptr;
+    Container* splashes = nullptr;
+    Picture* backdrop = nullptr;
+    Shape* wholeScreen = nullptr;
+
+    explicit ChangingStreet(bool drawnWhole) {
+        testing::registerPixelFont();
+        stage.emplaceChild<Shape>()->rect(0, 100, 240, 92).fill(0x203040);
+        figure = stage.emplaceChild<Picture>(
+            Image::decodePng(testing::makePng(32, 16, [](int x, int y) {
+                return x < 16 ? 0xFFFF8000u - std::uint32_t(y) : 0x8000FF00u + std::uint32_t(x);
+            })).image);
+        figure->setSourceRect(Rect{0, 0, 16, 16});
+        figure->setPosition(100.5, 120.25);
+        auto* rain = stage.emplaceChild<Container>();
+        for (int i = 0; i < 25; ++i) {
+            Shape* drop = rain->emplaceChild<Shape>();
+            drop->moveTo(0, 0).lineTo(0, 6 + i % 5).stroke(1, 0xAADDFF, 0.35);
+            drop->setPosition(i * 9.7, i * 7.3);
+            drops.push_back(drop);
+        }
+        splashes = stage.emplaceChild<Container>();
+        lights = stage.emplaceChild<Container>();
+        lights->setBlur(BlurFilter{15, 3});
+        for (int i = 0; i < 3; ++i) {
+            lights->emplaceChild<Shape>()->circle(30 + i * 80, 60, 12).fill(0xFF3366 + i * 40);
+        }
+        plate = stage.emplaceChild<Shape>();
+        plate->rect(55, 171, 60, 14).fill(0x000000, 0.6);
+        label = stage.emplaceChild<Text>(
+            "1,000", TextStyle{.fontFamily = "Press Start 2P", .fontSize = 8, .fill = 0xFFFF00});
+        label->setPosition(180, 8);
+        backdrop = stage.emplaceChild<Picture>(
+            Image::decodePng(testing::makePng(240, 192, [](int x, int y) {
+                return 0xFF000000u | std::uint32_t(x << 8 | y);
+            })).image);
+        backdrop->setVisible(false);
+        // Over the figure until the figure is brought to the front.
+        stage.emplaceChild<Shape>()->rect(95, 110, 40, 30).fill(0xFFFFFF, 0.5);
+        if (drawnWhole) {
+            wholeScreen = stage.emplaceChild<Shape>();
+        }
+    }
+
+    void change(std::mt19937& random, int frame) {
+        std::uniform_real_distribution<double> unit(0, 1);
+        for (Shape* drop : drops) {
+            drop->setY(drop->y() > 192 ? -10 : drop->y() + 4.6);
+        }
+        if (frame % 10 == 0) {
+            figure->setSourceRect(Rect{frame % 20 == 0 ? 0.0 : 16.0, 0, 16, 16});
+            figure->setScale(frame % 40 == 0 ? -1 : 1, 1);
+        }
+        if (unit(random) < 0.2) {
+            figure->setX(figure->x() + unit(random) * 6 - 3);
+        }
+        if (unit(random) < 0.1) {
+            label->setText(std::to_string(int(unit(random) * 100000)));
+        }
+        for (const auto& light : lights->children()) {
+            if (unit(random) < 0.1) {
+                light->setAlpha(unit(random));
+            }
+        }
+        if (unit(random) < 0.05) {
+            lights->setX(unit(random) * 20);
+        }
+        if (unit(random) < 0.15) {
+            Shape* splash = splashes->emplaceChild<Shape>();
+            splash->circle(unit(random) * 240, 80 + unit(random) * 92, 2).stroke(1, 0xFFFFFF, 0.4);
+        }
+        if (!splashes->children().empty() && unit(random) < 0.1) {
+            splashes->children().front()->destroy();
+        }
+        if (unit(random) < 0.05) {
+            drops[std::size_t(unit(random) * 25)]->bringToFront();
+        }
+        if (unit(random) < 0.03) {
+            figure->bringToFront();
+        }
+        if (unit(random) < 0.05) {
+            plate->setPosition(std::floor(unit(random) * 20), 0);
+        }
+        if (unit(random) < 0.04) {
+            backdrop->setVisible(!backdrop->visible());
+        }
+        if (wholeScreen != nullptr) {
+            wholeScreen->clear().rect(0, 0, 240, 192).fill(0x000000, 0.0);
+        }
+    }
+};
+
+// Drawing only what changed gives, frame by frame, the very picture drawing everything gives.
+TEST(RendererTest, DrawingOnlyWhatChangedGivesThePictureOfAWholeFrame) {
+    ChangingStreet changed(false);
+    ChangingStreet whole(true);
+    Renderer partial{testing::TEST_SURFACE};
+    Renderer reference{testing::TEST_SURFACE};
+    std::mt19937 randomA(7);
+    std::mt19937 randomB(7);
+    int partialFrames = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        changed.change(randomA, frame);
+        whole.change(randomB, frame);
+        const bool drawn = partial.render(changed.stage);
+        ASSERT_TRUE(reference.render(whole.stage));
+        ASSERT_EQ(reference.changedAreas().size(), 1u);
+        const PixelArea all{0, 0, 240, 192};
+        ASSERT_EQ(reference.changedAreas().front(), all);
+        if (drawn && !(partial.changedAreas().front() == all)) {
+            ++partialFrames;
+        }
+        ASSERT_EQ(largestDifference(partial, reference), 0) << "frame " << frame;
+    }
+    // Most frames were drawn in part.
+    EXPECT_GT(partialFrames, 150);
 }
 
 // A blurred picture kept from before a cover came is still right once the cover goes.

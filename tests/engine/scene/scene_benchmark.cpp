@@ -72,6 +72,7 @@ public:
             auto* drop = rain->emplaceChild<Shape>();
             drop->moveTo(0, 0).lineTo(0, 6 + i % 4).stroke(1, 0xAADDFF, 0.35);
             drop->setPosition((i * 37) % 240 + 0.5, (i * 53) % 192);
+            drops.push_back(drop);
         }
         for (int i = 0; i < 10; ++i) {
             splashes.push_back(rain->emplaceChild<Shape>());
@@ -132,8 +133,12 @@ public:
         controls->emplaceChild<Shape>()->rect(0.5, 0.5, 239, 191).stroke(1, 0x333333);
     }
 
-    // What a tick changes: splash rings are redrawn every frame, and the lights fade.
+    // What a tick changes: the rain falls, splash rings are redrawn every frame, and the lights
+    // fade.
     void update(int tick) {
+        for (Shape* drop : drops) {
+            drop->setY(drop->y() > 192 ? -10 : drop->y() + 5.1);
+        }
         for (std::size_t i = 0; i < splashes.size(); ++i) {
             const double p = double((tick + i * 7) % 12) / 12;
             splashes[i]
@@ -149,6 +154,7 @@ public:
     Stage stage;
     std::vector<Container*> powerLines;
     Container* bokeh = nullptr;
+    std::vector<Shape*> drops;
     std::vector<Shape*> splashes;
     std::vector<Shape*> lights;
 };

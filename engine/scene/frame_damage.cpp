@@ -1,0 +1,148 @@
+#include "engine/scene/frame_damage.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/scene/container.hpp"
+#include "engine/scene/node.hpp"
+#include "engine/scene/surface_placement.hpp"
+
+namespace engine {
+
+namespace {
+
+// Two areas are drawn as one when they overlap, or when that adds at most this many unchanged
+// pixels: each area costs every drawing over it a pass of its own.
+constexpr int JOIN_SLACK = 128;
+// Past this many areas, or half the surface, the whole surface is drawn.
+constexpr std::size_t MOST_AREAS = 32;
+
+}  // namespace
+
+FrameDamage::FrameDamage(SurfaceSize size) : size_(size) {}
+
+std::span<const PixelArea> FrameDamage::update(const Node& stage, const Node* cover) {
+    cover_ = cover;
+    underCover_ = cover != nullptr;
+    std::swap(shown_, lastShown_);
+    shown_.clear();
+    list(stage, Transform{}, 1.0);
+    areas_.clear();
+    if (first_) {
+        first_ = false;
+        mark(screen());
+    } else {
+        compare();
+    }
+    simplify();
+    return areas_;
+}
+
+void FrameDamage::list(const Node& node, const Transform& parent, double parentAlpha) {
+    const double alpha = parentAlpha * node.alpha();
+    if (placement::drawsNothing(node, alpha) || (underCover_ && !placement::holds(node, cover_))) {
+        return;
+    }
+    const Transform t = parent.then(node.localTransform());
+    if (placement::blurred(node)) {
+        // One picture: the group's bounds grown by the blur's reach.
+        const std::optional<Rect> bounds = node.contentBounds();
+        const PixelArea visible =
+            bounds ? placement::touchedPixels(t.apply(*bounds), screen()) : PixelArea{};
+        if (!visible.empty()) {
+            show(node, t, alpha,
+                 placement::grown(visible, placement::blurMargin(*node.blur()))
+                     .intersected(screen()));
+        }
+        return;
+    }
+    underCover_ = underCover_ && &node != cover_;
+    if (!underCover_) {
+        show(node, t, alpha, placement::inkPixels(node, t, screen()));
+    }
+    for (const auto& child : node.children()) {
+        list(*child, t, alpha);
+    }
+}
+
+void FrameDamage::show(const Node& node, const Transform& place, double alpha,
+                       const PixelArea& pixels) {
+    if (!pixels.empty()) {
+        shown_.push_back({&node, node.lifetime(), node.drawingRevision(), place, alpha, pixels});
+    }
+}
+
+void FrameDamage::compare() {
+    matched_.assign(lastShown_.size(), false);
+    // Frames mostly show the same drawings in the same order: each is looked for where the
+    // last one matched left off first.
+    std::size_t next = 0;
+    std::optional<std::size_t> latest;
+    for (const Shown& now : shown_) {
+        std::size_t found = next;
+        if (found >= lastShown_.size() || lastShown_[found].node != now.node) {
+            found = 0;
+            while (found < lastShown_.size() &&
+                   (lastShown_[found].node != now.node || matched_[found])) {
+                ++found;
+            }
+        }
+        // A node freed and another made at the same address are two drawings.
+        if (found == lastShown_.size() || lastShown_[found].lifetime.expired()) {
+            mark(now.pixels);
+            continue;
+        }
+        const Shown& before = lastShown_[found];
+        matched_[found] = true;
+        next = found + 1;
+        // Drawn now over something it was under before, or the other way round.
+        const bool inOrder = !latest || found > *latest;
+        if (inOrder) {
+            latest = found;
+        }
+        if (!inOrder || before.drawingRevision != now.drawingRevision ||
+            !(before.place == now.place) || before.alpha != now.alpha ||
+            !(before.pixels == now.pixels)) {
+            mark(before.pixels);
+            mark(now.pixels);
+        }
+    }
+    for (std::size_t i = 0; i < lastShown_.size(); ++i) {
+        if (!matched_[i]) {
+            mark(lastShown_[i].pixels);
+        }
+    }
+}
+
+void FrameDamage::mark(const PixelArea& area) {
+    areas_.push_back(area);
+}
+
+void FrameDamage::simplify() {
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < areas_.size(); ++i) {
+            for (std::size_t j = i + 1; j < areas_.size();) {
+                const PixelArea both = areas_[i].united(areas_[j]);
+                if (areas_[i].intersects(areas_[j]) ||
+                    both.area() <= areas_[i].area() + areas_[j].area() + JOIN_SLACK) {
+                    areas_[i] = both;
+                    areas_.erase(areas_.begin() + std::ptrdiff_t(j));
+                    joined = true;
+                } else {
+                    ++j;
+                }
+            }
+        }
+    }
+    int total = 0;
+    for (const PixelArea& area : areas_) {
+        total += area.area();
+    }
+    whole_ = areas_.size() > MOST_AREAS || 2 * total >= screen().area();
+    if (whole_) {
+        areas_.assign(1, screen());
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/pixel_area.hpp"
+#include "engine/scene/surface_size.hpp"
+#include "engine/scene/transform.hpp"
+
+namespace engine {
+
+class Node;
+
+// Which pixels of the surface may differ from the last frame drawn. Each frame lists what it
+// shows: every drawing, and every blurred group as the one picture it is, with its place, its
+// opacity and the pixels it touches. A drawing that was added, removed, changed, moved or put
+// in another order marks the pixels it touched and those it touches now.
+class FrameDamage {
+public:
+    // A drawing, or a blurred group, as the frame shows it: its place on the surface, its
+    // opacity (its holders' included) and the pixels it may touch.
+    struct Shown {
+        const Node* node;
+        std::weak_ptr<const void> lifetime;
+        std::uint64_t drawingRevision;
+        Transform place;
+        double alpha;
+        PixelArea pixels;
+    };
+
+    explicit FrameDamage(SurfaceSize size);
+
+    // Lists what the stage shows, from `cover` on when there is one (nothing drawn before it
+    // shows), and returns the areas whose pixels may have changed since the last call: a few
+    // areas, apart from each other, that hold every changed pixel, the whole surface in one area
+    // when they would cover much of it, none when nothing changed. The first call returns the whole
+    // surface.
+    std::span<const PixelArea> update(const Node& stage, const Node* cover);
+
+    // The areas of the last update.
+    std::span<const PixelArea> areas() const { return areas_; }
+    // Whether the last update marked the whole surface.
+    bool whole() const { return whole_; }
+    // What the frame of the last update shows, in drawing order.
+    std::span<const Shown> shown() const { return shown_; }
+
+private:
+    void list(const Node& node, const Transform& parent, double parentAlpha);
+    void show(const Node& node, const Transform& place, double alpha, const PixelArea& pixels);
+    void compare();
+    void mark(const PixelArea& area);
+    // Joins areas that overlap or whose joining adds few unchanged pixels, and gives up for
+    // the whole surface when they are many or large.
+    void simplify();
+    PixelArea screen() const { return {0, 0, size_.width, size_.height}; }
+
+    SurfaceSize size_;
+    std::vector<Shown> shown_;
+    std::vector<Shown> lastShown_;
+    // Where each node of the last frame stands in lastShown_.
+    std::unordered_map<const Node*, std::size_t> lastIndex_;
+    std::vector<bool> matched_;
+    std::vector<PixelArea> areas_;
+    const Node* cover_ = nullptr;
+    bool underCover_ = false;
+    bool first_ = true;
+    bool whole_ = false;
+};
+
+}  // namespace engine

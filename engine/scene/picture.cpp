@@ -6,6 +6,7 @@
 
 #include "engine/scene/canvas.hpp"
 #include "engine/scene/image.hpp"
+#include "engine/scene/pixel_copy.hpp"
 
 namespace engine {
 
@@ -110,6 +111,11 @@ void Picture::paint(Canvas& canvas, double alpha) const {
     cairo_t* cr = canvas.cairo();
     const bool resized = stretched(cr, s);
     if (resized && prescaled_.paint(cr, sourceSurface_, {s.width, s.height}, d, alpha)) {
+        return;
+    }
+    // An opaque picture at full opacity, sampled pixel for pixel, is a copy of its rows.
+    if (!resized && alpha >= 1 && sourceOpaque_ &&
+        pixel_copy::paint(cr, canvas.clip(), sourceSurface_, d.x, d.y, d.width, d.height)) {
         return;
     }
     cairo_save(cr);

@@ -9,6 +9,7 @@
 #include "engine/scene/canvas.hpp"
 #include "engine/scene/container.hpp"
 #include "engine/scene/node.hpp"
+#include "engine/scene/pixel_box.hpp"
 #include "engine/scene/surface_placement.hpp"
 #include "engine/scene/transform.hpp"
 
@@ -57,11 +58,6 @@ using placement::placeable;
 using placement::touchedPixels;
 
 namespace {
-
-// Each area drawn on its own costs each drawing over it a pass through Cairo, whose set-up
-// outweighs the pixels saved once the areas are more than a few: the whole surface is drawn
-// then, though only the areas are shown anew.
-constexpr std::size_t MOST_AREAS_DRAWN_APART = 4;
 
 bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b) {
     return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 &&
@@ -180,7 +176,9 @@ void Renderer::drawChangedAreas(cairo_t* cr) {
         cairo_save(cr);
         cairo_rectangle(cr, area.x, area.y, area.width, area.height);
         cairo_clip(cr);
-        if (cover_ == nullptr) {
+        const std::span<const PixelArea> clip(&area, 1);
+        if (cover_ == nullptr &&
+            !pixel_box::fill(cr, clip, area.x, area.y, area.right(), area.bottom(), 0x000000, 1)) {
             cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
             cairo_set_source_rgb(cr, 0, 0, 0);
             cairo_paint(cr);
@@ -197,7 +195,7 @@ void Renderer::drawChangedAreas(cairo_t* cr) {
             if (placement::blurred(*shown.node)) {
                 drawBlurred(cr, *shown.node, shown.alpha);
             } else {
-                Canvas canvas(cr, std::span<const PixelArea>(&area, 1));
+                Canvas canvas(cr, clip);
                 shown.node->paint(canvas, shown.alpha);
             }
         }

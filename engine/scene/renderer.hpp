@@ -27,6 +27,11 @@ class Node;
 // PNGs.
 class Renderer {
 public:
+    // Each changed area drawn on its own costs each drawing over it a pass through Cairo,
+    // whose set-up outweighs the pixels saved once the areas are more than a few: the whole
+    // surface is drawn then, though only the areas are shown anew.
+    static constexpr std::size_t MOST_AREAS_DRAWN_APART = 4;
+
     explicit Renderer(SurfaceSize size);
     ~Renderer();
     Renderer(const Renderer&) = delete;

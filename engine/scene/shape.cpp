@@ -211,36 +211,10 @@ void Shape::trace(cairo_t* cr, const Figure& figure) {
 }
 
 std::optional<Rect> Shape::ownBounds() const {
-    if (boundsCache_) {
-        return *boundsCache_;
+    if (!boundsCache_) {
+        boundsCache_ = figuresBounds(strokedExtents);
     }
-    cairo_t* cr = scratch();
-    std::optional<Rect> bounds;
-    for (const Figure& figure : figures_) {
-        if (!figure.fill && !figure.strokePaint) {
-            continue;
-        }
-        trace(cr, figure);
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        if (figure.strokePaint) {
-            setStrokeStyle(cr, figure.strokeWidth);
-            cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
-        } else {
-            cairo_path_extents(cr, &x1, &y1, &x2, &y2);
-        }
-        if (figure.fill) {
-            double fx1 = 0, fy1 = 0, fx2 = 0, fy2 = 0;
-            cairo_path_extents(cr, &fx1, &fy1, &fx2, &fy2);
-            x1 = std::min(x1, fx1);
-            y1 = std::min(y1, fy1);
-            x2 = std::max(x2, fx2);
-            y2 = std::max(y2, fy2);
-        }
-        const Rect r{x1, y1, x2 - x1, y2 - y1};
-        bounds = bounds ? bounds->united(r) : r;
-    }
-    boundsCache_ = bounds;
-    return bounds;
+    return *boundsCache_;
 }
 
 std::optional<Rect> Shape::inkBounds() const {
@@ -249,12 +223,12 @@ std::optional<Rect> Shape::inkBounds() const {
                std::any_of(figure.path.begin(), figure.path.end(),
                            [](const Command& c) { return c.op == Op::Curve || c.op == Op::Arc; });
     });
-    if (boundsCache_ || !curved) {
-        return ownBounds();
-    }
     // Stroking curves to measure them costs more than drawing them, every frame for a shape
-    // redrawn each frame: their paths' extents are grown by the furthest a stroke can reach
-    // past them, the tip of a mitred corner.
+    // redrawn each frame: their paths' extents grown by a stroke's reach are enough here.
+    return boundsCache_ || !curved ? ownBounds() : figuresBounds(reachedExtents);
+}
+
+std::optional<Rect> Shape::figuresBounds(Rect (*measure)(_cairo*, const Figure&)) const {
     cairo_t* cr = scratch();
     std::optional<Rect> bounds;
     for (const Figure& figure : figures_) {
@@ -262,14 +236,38 @@ std::optional<Rect> Shape::inkBounds() const {
             continue;
         }
         trace(cr, figure);
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        cairo_path_extents(cr, &x1, &y1, &x2, &y2);
-        const double reach =
-            figure.strokePaint ? cairo_get_miter_limit(cr) * figure.strokeWidth / 2 : 0;
-        const Rect r{x1 - reach, y1 - reach, x2 - x1 + 2 * reach, y2 - y1 + 2 * reach};
+        const Rect r = measure(cr, figure);
         bounds = bounds ? bounds->united(r) : r;
     }
     return bounds;
+}
+
+Rect Shape::strokedExtents(cairo_t* cr, const Figure& figure) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (figure.strokePaint) {
+        setStrokeStyle(cr, figure.strokeWidth);
+        cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
+    } else {
+        cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+    }
+    if (figure.fill) {
+        double fx1 = 0, fy1 = 0, fx2 = 0, fy2 = 0;
+        cairo_path_extents(cr, &fx1, &fy1, &fx2, &fy2);
+        x1 = std::min(x1, fx1);
+        y1 = std::min(y1, fy1);
+        x2 = std::max(x2, fx2);
+        y2 = std::max(y2, fy2);
+    }
+    return {x1, y1, x2 - x1, y2 - y1};
+}
+
+Rect Shape::reachedExtents(cairo_t* cr, const Figure& figure) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+    // The furthest a stroke reaches past its path is the tip of a mitred corner.
+    const double reach =
+        figure.strokePaint ? cairo_get_miter_limit(cr) * figure.strokeWidth / 2 : 0;
+    return {x1 - reach, y1 - reach, x2 - x1 + 2 * reach, y2 - y1 + 2 * reach};
 }
 
 bool Shape::hitsOwn(Point local) const {

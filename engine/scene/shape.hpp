@@ -64,6 +64,12 @@ private:
     void add(Op op, std::initializer_list<double> args);
     // Replaces the context's path with the figure's.
     static void trace(_cairo* cr, const Figure& figure);
+    // The bounds of the drawn figures, each measured on its traced path.
+    std::optional<Rect> figuresBounds(Rect (*measure)(_cairo*, const Figure&)) const;
+    // What the figure's fill and stroke cover.
+    static Rect strokedExtents(_cairo* cr, const Figure& figure);
+    // The figure's path extents grown by as far as its stroke can reach past them.
+    static Rect reachedExtents(_cairo* cr, const Figure& figure);
     // Draws a filled axis-aligned rectangle or a stroked horizontal or vertical line without
     // Cairo, where the context allows it; false when Cairo must draw the figure.
     static bool paintAsBox(const Canvas& canvas, const Figure& figure, double alpha);

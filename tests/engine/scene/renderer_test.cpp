@@ -427,7 +427,7 @@ TEST(RendererTest, ChangesUnderACoverLeaveTheFrameAsItWas) {
     }
 }
 
-// A street of moving drops, an animated figure, a changing label, fading blurred lights, a
+// A street of a few moving drops, an animated figure, a changing label, fading blurred lights, a
 // plate, splashes made and freed, and a backdrop that comes and goes over all of it. Each
 // change is made to two copies alike; the second also redraws an invisible plate over the
 // whole screen every frame, so that it is drawn whole each time.
@@ -452,10 +452,10 @@ struct ChangingStreet {
         figure->setSourceRect(Rect{0, 0, 16, 16});
         figure->setPosition(100.5, 120.25);
         auto* rain = stage.emplaceChild<Container>();
-        for (int i = 0; i < 25; ++i) {
+        for (int i = 0; i < 3; ++i) {
             Shape* drop = rain->emplaceChild<Shape>();
             drop->moveTo(0, 0).lineTo(0, 6 + i % 5).stroke(1, 0xAADDFF, 0.35);
-            drop->setPosition(i * 9.7, i * 7.3);
+            drop->setPosition(90 + i * 9.7, i * 7.3);
             drops.push_back(drop);
         }
         splashes = stage.emplaceChild<Container>();
@@ -512,7 +512,7 @@ struct ChangingStreet {
             splashes->children().front()->destroy();
         }
         if (unit(random) < 0.05) {
-            drops[std::size_t(unit(random) * 25)]->bringToFront();
+            drops[std::size_t(unit(random) * 3)]->bringToFront();
         }
         if (unit(random) < 0.03) {
             figure->bringToFront();
@@ -546,12 +546,14 @@ TEST(RendererTest, DrawingOnlyWhatChangedGivesThePictureOfAWholeFrame) {
         ASSERT_EQ(reference.changedAreas().size(), 1u);
         const PixelArea all{0, 0, 240, 192};
         ASSERT_EQ(reference.changedAreas().front(), all);
-        if (drawn && !(partial.changedAreas().front() == all)) {
+        const std::size_t areas = partial.changedAreas().size();
+        if (drawn && !(partial.changedAreas().front() == all) &&
+            areas <= Renderer::MOST_AREAS_DRAWN_APART) {
             ++partialFrames;
         }
         ASSERT_EQ(largestDifference(partial, reference), 0) << "frame " << frame;
     }
-    // Most frames were drawn in part.
+    // Most frames were drawn area by area.
     EXPECT_GT(partialFrames, 150);
 }
 

@@ -13,6 +13,9 @@ namespace engine {
 
 namespace {
 
+// Cairo's default, which strokes keep: a mitred corner reaches at most this many half widths.
+constexpr double MITER_LIMIT = 10;
+
 constexpr double PI = std::numbers::pi;
 // Cairo's unsmoothed rasteriser gives pixel-centre ties to the pixel above/left, which puts a
 // 1 px line on an integer coordinate one pixel off. A device shift far below a pixel sends
@@ -48,8 +51,7 @@ Shape& Shape::clear() {
     figures_.clear();
     current_ = {};
     styled_ = false;
-    boundsCache_.reset();
-    masks_.reset();
+    forgetMeasures();
     return *this;
 }
 
@@ -70,8 +72,7 @@ void Shape::add(Op op, std::initializer_list<double> args) {
     Command command{op, {}};
     std::copy(args.begin(), args.end(), command.a);
     openFigure().path.push_back(command);
-    boundsCache_.reset();
-    masks_.reset();
+    forgetMeasures();
     changed();
 }
 
@@ -143,6 +144,7 @@ Shape& Shape::fill(std::uint32_t color, double alpha) {
     if (!figures_.empty() && std::isfinite(alpha)) {
         figures_.back().fill = Paint{color, alpha};
         styled_ = true;
+        forgetMeasures();
         changed();
     }
     return *this;
@@ -154,8 +156,7 @@ Shape& Shape::stroke(double width, std::uint32_t color, double alpha) {
         figures_.back().strokePaint = Paint{color, alpha};
         figures_.back().strokeWidth = width;
         styled_ = true;
-        boundsCache_.reset();
-        masks_.reset();
+        forgetMeasures();
         changed();
     }
     return *this;
@@ -212,34 +213,82 @@ void Shape::trace(cairo_t* cr, const Figure& figure) {
 
 std::optional<Rect> Shape::ownBounds() const {
     if (!boundsCache_) {
-        boundsCache_ = figuresBounds(strokedExtents);
+        cairo_t* cr = scratch();
+        std::optional<Rect> bounds;
+        for (const Figure& figure : figures_) {
+            if (!figure.fill && !figure.strokePaint) {
+                continue;
+            }
+            trace(cr, figure);
+            const Rect r = strokedExtents(cr, figure);
+            bounds = bounds ? bounds->united(r) : r;
+        }
+        boundsCache_ = bounds;
     }
     return *boundsCache_;
 }
 
 std::optional<Rect> Shape::inkBounds() const {
-    const bool curved = std::any_of(figures_.begin(), figures_.end(), [](const Figure& figure) {
-        return figure.strokePaint &&
-               std::any_of(figure.path.begin(), figure.path.end(),
-                           [](const Command& c) { return c.op == Op::Curve || c.op == Op::Arc; });
-    });
+    if (boundsCache_) {
+        return *boundsCache_;
+    }
     // Stroking curves to measure them costs more than drawing them, every frame for a shape
-    // redrawn each frame: their paths' extents grown by a stroke's reach are enough here.
-    return boundsCache_ || !curved ? ownBounds() : figuresBounds(reachedExtents);
+    // redrawn each frame: the hull of their paths grown by a stroke's reach is enough here.
+    if (!reachCache_) {
+        const bool curved = std::any_of(figures_.begin(), figures_.end(), [](const Figure& figure) {
+            return figure.strokePaint &&
+                   std::any_of(figure.path.begin(), figure.path.end(), [](const Command& c) {
+                       return c.op == Op::Curve || c.op == Op::Arc;
+                   });
+        });
+        if (!curved) {
+            return ownBounds();
+        }
+        reachCache_ = reach();
+    }
+    return *reachCache_;
 }
 
-std::optional<Rect> Shape::figuresBounds(Rect (*measure)(_cairo*, const Figure&)) const {
-    cairo_t* cr = scratch();
+std::optional<Rect> Shape::reach() const {
     std::optional<Rect> bounds;
+    auto add = [&bounds](double left, double top, double right, double bottom) {
+        const Rect r{left, top, right - left, bottom - top};
+        bounds = bounds ? bounds->united(r) : r;
+    };
     for (const Figure& figure : figures_) {
         if (!figure.fill && !figure.strokePaint) {
             continue;
         }
-        trace(cr, figure);
-        const Rect r = measure(cr, figure);
-        bounds = bounds ? bounds->united(r) : r;
+        // The furthest a stroke reaches past its path is the tip of a mitred corner.
+        const double grow = figure.strokePaint ? MITER_LIMIT * figure.strokeWidth / 2 : 0;
+        for (const Command& c : figure.path) {
+            switch (c.op) {
+                case Op::Move:
+                case Op::Line:
+                    add(c.a[0] - grow, c.a[1] - grow, c.a[0] + grow, c.a[1] + grow);
+                    break;
+                case Op::Curve:
+                    // A curve lies within the hull of its points.
+                    for (int i = 0; i < 6; i += 2) {
+                        add(c.a[i] - grow, c.a[i + 1] - grow, c.a[i] + grow, c.a[i + 1] + grow);
+                    }
+                    break;
+                case Op::Arc:
+                    add(c.a[0] - c.a[2] - grow, c.a[1] - c.a[2] - grow, c.a[0] + c.a[2] + grow,
+                        c.a[1] + c.a[2] + grow);
+                    break;
+                case Op::Close:
+                    break;
+            }
+        }
     }
     return bounds;
+}
+
+void Shape::forgetMeasures() {
+    boundsCache_.reset();
+    reachCache_.reset();
+    masks_.reset();
 }
 
 Rect Shape::strokedExtents(cairo_t* cr, const Figure& figure) {
@@ -259,15 +308,6 @@ Rect Shape::strokedExtents(cairo_t* cr, const Figure& figure) {
         y2 = std::max(y2, fy2);
     }
     return {x1, y1, x2 - x1, y2 - y1};
-}
-
-Rect Shape::reachedExtents(cairo_t* cr, const Figure& figure) {
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
-    // The furthest a stroke reaches past its path is the tip of a mitred corner.
-    const double reach =
-        figure.strokePaint ? cairo_get_miter_limit(cr) * figure.strokeWidth / 2 : 0;
-    return {x1 - reach, y1 - reach, x2 - x1 + 2 * reach, y2 - y1 + 2 * reach};
 }
 
 bool Shape::hitsOwn(Point local) const {

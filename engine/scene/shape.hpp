@@ -64,12 +64,12 @@ private:
     void add(Op op, std::initializer_list<double> args);
     // Replaces the context's path with the figure's.
     static void trace(_cairo* cr, const Figure& figure);
-    // The bounds of the drawn figures, each measured on its traced path.
-    std::optional<Rect> figuresBounds(Rect (*measure)(_cairo*, const Figure&)) const;
+    // Forgets the bounds and masks kept for the figures as they were.
+    void forgetMeasures();
     // What the figure's fill and stroke cover.
     static Rect strokedExtents(_cairo* cr, const Figure& figure);
-    // The figure's path extents grown by as far as its stroke can reach past them.
-    static Rect reachedExtents(_cairo* cr, const Figure& figure);
+    // The hull of the drawn figures' paths grown by as far as their strokes can reach.
+    std::optional<Rect> reach() const;
     // Draws a filled axis-aligned rectangle or a stroked horizontal or vertical line without
     // Cairo, where the context allows it; false when Cairo must draw the figure.
     static bool paintAsBox(const Canvas& canvas, const Figure& figure, double alpha);
@@ -82,6 +82,8 @@ private:
     // Set once the last figure is styled: the next path command starts a new figure.
     bool styled_ = false;
     mutable std::optional<std::optional<Rect>> boundsCache_;
+    // reach(), kept while the exact bounds are unknown.
+    mutable std::optional<std::optional<Rect>> reachCache_;
     // Each figure's fill and stroke coverage, kept while the shape stands still.
     mutable FigureMasks masks_;
 };

@@ -5,6 +5,8 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/scene/renderer.hpp"
 #include "engine/scene/stage.hpp"
@@ -263,6 +265,32 @@ TEST(ShapeTest, EachStyledFigureKeepsItsOwnStyle) {
     EXPECT_EQ(rgbAt(renderer, 15, 15).g, 0);
     EXPECT_EQ(rgbAt(renderer, 35, 15).g, 255);
     EXPECT_EQ(rgbAt(renderer, 35, 15).r, 0);
+}
+
+// Where a stroked curve may lay ink is bounded without stroking it; the bound holds what the
+// stroke covers, sharp corners and thick strokes included.
+TEST(ShapeTest, InkBoundsOfStrokedCurvesHoldTheirStrokes) {
+    const std::vector<std::pair<const char*, std::function<void(Shape&)>>> shapes{
+        {"ring", [](Shape& s) { s.circle(10.3, 20.7, 3).stroke(1, 0xFFFFFF); }},
+        {"plate",
+         [](Shape& s) { s.roundRect(0, 0, 12, 12, 2).fill(0x000000).stroke(1, 0xFFFFFF); }},
+        {"cable",
+         [](Shape& s) { s.moveTo(-100, 0).quadraticCurveTo(120, 45, 340, 0).stroke(4, 0); }},
+        {"spike",
+         [](Shape& s) {
+             s.moveTo(0, 0).lineTo(40, 1).lineTo(0, 2).quadraticCurveTo(5, 5, 0, 8).stroke(3, 0);
+         }},
+    };
+    for (const auto& [name, draw] : shapes) {
+        Shape shape;
+        draw(shape);
+        const Rect ink = *shape.inkBounds();
+        const Rect exact = *shape.ownBounds();
+        EXPECT_LE(ink.x, exact.x) << name;
+        EXPECT_LE(ink.y, exact.y) << name;
+        EXPECT_GE(ink.right(), exact.right()) << name;
+        EXPECT_GE(ink.bottom(), exact.bottom()) << name;
+    }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 // Two areas are drawn as one when they overlap, or when that adds at most this many unchanged
 // pixels: each area costs every drawing over it a pass of its own.
 constexpr int JOIN_SLACK = 128;
-// Past this many areas, or half the surface, the whole surface is drawn.
+// Past this many areas, or half the surface, the whole surface is marked.
 constexpr std::size_t MOST_AREAS = 32;
 
 }  // namespace
@@ -45,14 +45,9 @@ void FrameDamage::list(const Node& node, const Transform& parent, double parentA
     }
     const Transform t = parent.then(node.localTransform());
     if (placement::blurred(node)) {
-        // One picture: the group's bounds grown by the blur's reach.
-        const std::optional<Rect> bounds = node.contentBounds();
-        const PixelArea visible =
-            bounds ? placement::touchedPixels(t.apply(*bounds), screen()) : PixelArea{};
-        if (!visible.empty()) {
-            show(node, t, alpha,
-                 placement::grown(visible, placement::blurMargin(*node.blur()))
-                     .intersected(screen()));
+        // One picture, over the blur's reach around the group.
+        if (const auto region = placement::blurRegion(node, t, *node.blur(), screen())) {
+            show(node, t, alpha, region->intersected(screen()));
         }
         return;
     }

@@ -369,17 +369,7 @@ void Renderer::drawBlurred(cairo_t* cr, const Node& node, double alpha) {
 
 std::optional<PixelArea> Renderer::blurRegion(const Node& node, const cairo_matrix_t& m,
                                               const BlurFilter& filter) const {
-    const std::optional<Rect> bounds = node.contentBounds();
-    if (!bounds) {
-        return std::nullopt;
-    }
-    const Rect onScreen = Transform{m.xx, m.yy, m.x0, m.y0}.apply(*bounds);
-    const PixelArea visible = touchedPixels(onScreen, screen());
-    if (visible.empty()) {
-        return std::nullopt;
-    }
-    // The visible bounds rounded outwards and grown by the blur's full reach.
-    return grown(visible, blurMargin(filter));
+    return placement::blurRegion(node, Transform{m.xx, m.yy, m.x0, m.y0}, filter, screen());
 }
 
 PixelArea Renderer::screen() const {

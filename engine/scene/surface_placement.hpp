@@ -72,4 +72,16 @@ inline int blurMargin(const BlurFilter& filter) {
     return int(std::ceil(2 * std::abs(filter.strength)));
 }
 
+// The area a blurred group's picture covers when placed by `t`: its visible bounds on the
+// surface, rounded outwards and grown by the blur's full reach; none when nothing of it shows.
+inline std::optional<PixelArea> blurRegion(const Node& node, const Transform& t,
+                                           const BlurFilter& filter, const PixelArea& surface) {
+    const std::optional<Rect> bounds = node.contentBounds();
+    const PixelArea visible = bounds ? touchedPixels(t.apply(*bounds), surface) : PixelArea{};
+    if (visible.empty()) {
+        return std::nullopt;
+    }
+    return grown(visible, blurMargin(filter));
+}
+
 }  // namespace engine::placement

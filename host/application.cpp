@@ -140,6 +140,12 @@ void application::start_activity_monitor() {
     monitor->start();
 }
 
+void application::take_pending_key_events() {
+    if (keys) {
+        keys->take_pending_events();
+    }
+}
+
 void application::request_restart() {
     // Leaves the event loop as a normal end does, so that the exit handlers run first.
     restart_requested = true;

@@ -67,6 +67,10 @@ public:
     // when the host cannot start or its event loop fails (with a message on standard error).
     int run(const hooks& window_hooks);
 
+    // Takes in the key events that arrived since the last call (see key_age_source); the event
+    // loop calls it between frames. Nothing before the activity monitor has started.
+    void take_pending_key_events();
+
 private:
     bool claim_data_folder();
     void register_all_services();

@@ -15,6 +15,11 @@ class key_age_source {
 public:
     virtual ~key_age_source() = default;
     virtual key_ages ages() = 0;
+    // Takes in the key events that arrived since the last call, for sources that are told of
+    // events rather than asked for ages. The window's loop calls it between frames, on the main
+    // thread, so that keys typed elsewhere wake no thread of their own; `ages` may run on
+    // another thread meanwhile.
+    virtual void take_pending_events() {}
 };
 
 }  // namespace host

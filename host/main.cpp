@@ -132,7 +132,11 @@ int main(int argc, char** argv) {
                                   std::vector<host::pixel_rect> changed;
                                   host::main_loop loop(
                                       *window, input,
-                                      {.run_pending = [&] { runtime.runPending(); },
+                                      {.run_pending =
+                                           [&] {
+                                               app.take_pending_key_events();
+                                               runtime.runPending();
+                                           },
                                        .frame =
                                            [&] {
                                                runtime.tick();

@@ -3,7 +3,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -49,20 +48,9 @@ xinput_key_age_source::xinput_key_age_source(const std::string& display_name) {
     XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
     XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
     XFlush(display);
-    if (::pipe(wake_pipe) != 0) {
-        XCloseDisplay(display);
-        throw std::runtime_error("cannot create the watcher's wake-up pipe");
-    }
-    // From here on only the watcher thread touches the display.
-    watcher = std::thread([this] { watch(); });
 }
 
 xinput_key_age_source::~xinput_key_age_source() {
-    const char stop = 0;
-    [[maybe_unused]] const ssize_t written = ::write(wake_pipe[1], &stop, 1);
-    watcher.join();
-    ::close(wake_pipe[0]);
-    ::close(wake_pipe[1]);
     XCloseDisplay(display);
 }
 
@@ -72,24 +60,20 @@ key_ages xinput_key_age_source::ages() {
             std::numeric_limits<double>::infinity()};
 }
 
-void xinput_key_age_source::watch() {
-    std::array<pollfd, 2> watched{
-        {{ConnectionNumber(display), POLLIN, 0}, {wake_pipe[0], POLLIN, 0}}};
-    for (;;) {
-        drain_events();
-        if (::poll(watched.data(), watched.size(), -1) < 0) {
-            continue;  // interrupted by a signal
-        }
-        if (watched[1].revents != 0) {
-            return;
-        }
-        if ((watched[0].revents & (POLLERR | POLLHUP)) != 0) {
-            return;  // the X server went away; the ages simply stop changing
-        }
+void xinput_key_age_source::take_pending_events() {
+    if (!connected) {
+        return;
     }
-}
-
-void xinput_key_age_source::drain_events() {
+    // One look at the socket; Xlib is asked only when something has come.
+    pollfd socket{ConnectionNumber(display), POLLIN, 0};
+    if (::poll(&socket, 1, 0) <= 0) {
+        return;
+    }
+    if ((socket.revents & (POLLERR | POLLHUP)) != 0) {
+        connected = false;
+        return;
+    }
+    const std::int64_t now = now_ns();
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
@@ -99,9 +83,9 @@ void xinput_key_age_source::drain_events() {
         }
         // Only the event type is looked at: which key it was is never read.
         if (cookie->evtype == XI_RawKeyPress) {
-            last_press.store(now_ns());
+            last_press.store(now);
         } else if (cookie->evtype == XI_RawKeyRelease) {
-            last_release.store(now_ns());
+            last_release.store(now);
         }
     }
 }

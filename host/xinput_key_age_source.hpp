@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <thread>
 
 #include "host/key_age_source.hpp"
 
@@ -13,8 +12,9 @@ namespace host {
 
 // Keyboard activity on X11: XInput2 raw key presses and releases of every master device,
 // selected on the root window, so keys typed into any application count (modifiers included,
-// as they are keys there); pointer events are never selected. A watcher thread stamps the
-// time of each event and forgets the event itself.
+// as they are keys there); pointer events are never selected. Each event is stamped with the
+// time it is taken in (between two frames of the window's loop, a sixtieth of a second apart)
+// and then forgotten.
 class xinput_key_age_source : public key_age_source {
 public:
     // Connects to `display_name`; throws std::runtime_error saying why when it cannot.
@@ -25,18 +25,17 @@ public:
 
     // X11 has no separate modifier events, so the third age is always +infinity.
     key_ages ages() override;
+    // Reads the events waiting on the connection without blocking; once the server has gone,
+    // nothing more (the ages simply stop changing).
+    void take_pending_events() override;
 
 private:
-    void watch();
-    void drain_events();
-
     Display* display = nullptr;
     int xi_opcode = 0;
-    int wake_pipe[2] = {-1, -1};
+    bool connected = true;
     // Steady-clock nanoseconds of the last press and release; -1 until the first.
     std::atomic<std::int64_t> last_press{-1};
     std::atomic<std::int64_t> last_release{-1};
-    std::thread watcher;
 };
 
 }  // namespace host

@@ -19,12 +19,13 @@ struct XInputKeyAgeSourceTest : ::testing::Test {
     xvfb_display x;
     xinput_key_age_source source{x.name()};
 
-    // Waits (bounded) until the watcher thread has seen what `seen` looks for; the bound is
-    // never what is tested.
+    // Takes in events, as the window's loop does between frames, until the ages show what
+    // `seen` looks for (bounded; the bound is never what is tested).
     template <class Seen>
     bool wait_until(Seen seen) {
         const auto deadline = std::chrono::steady_clock::now() + 5s;
         while (std::chrono::steady_clock::now() < deadline) {
+            source.take_pending_events();
             if (seen(source.ages())) {
                 return true;
             }
@@ -58,7 +59,7 @@ TEST_F(XInputKeyAgeSourceTest, AModifierAloneIsSeen) {
     EXPECT_TRUE(key_seen());
 }
 
-// Each round of mouse events ends with a key event the watcher must see; once it has, it has
+// Each round of mouse events ends with a key event the source must take in; once it has, it has
 // read the mouse events before it too, in the order the server sent them.
 TEST_F(XInputKeyAgeSourceTest, MouseMovesAndClicksAreNotSeen) {
     const char* mouse = "mousemove 40 40 click 1 mousemove 200 100 click 3 click 4";

@@ -5,18 +5,45 @@
 #include <span>
 
 #include "engine/scene/pixel_area.hpp"
+#include "engine/scene/transform.hpp"
 
 namespace engine {
 
-// What a node draws on: a Cairo context whose transform places the node, and the areas of its
-// target that the context is clipped to (none: not clipped). Only the scene's own sources
-// include this header, so that game code never sees Cairo.
+// What a node draws on: a Cairo context, the node's place on the context's target, and the
+// areas of that target the context is clipped to (none: not clipped). The renderer keeps each
+// node's place itself, so that a node drawn straight into the pixels costs no Cairo state;
+// only a node that draws through Cairo has the context's transform set, by asking for it.
+// Only the scene's own sources include this header, so that game code never sees Cairo.
 class Canvas {
 public:
-    explicit Canvas(cairo_t* cr, std::span<const PixelArea> clip = {}) : cr_(cr), clip_(clip) {}
-    cairo_t* cairo() const { return cr_; }
+    Canvas(cairo_t* cr, const Transform& place, std::span<const PixelArea> clip = {})
+        : cr_(cr), place_(place), clip_(clip) {}
+
+    // The context, its transform set to the node's place. A node that changes any other state
+    // of it restores that state before it returns.
+    cairo_t* cairo() const {
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, place_.scaleX, 0, 0, place_.scaleY, place_.translateX,
+                          place_.translateY);
+        cairo_set_matrix(cr_, &m);
+        return cr_;
+    }
+    // Maps the node's coordinates onto the target, before the target's device offset.
+    const Transform& place() const { return place_; }
+    // The surface drawn on.
+    cairo_surface_t* target() const { return cairo_get_group_target(cr_); }
+    // Drawing with the operator Cairo composes with by default.
+    bool drawsOver() const { return cairo_get_operator(cr_) == CAIRO_OPERATOR_OVER; }
     // In the target's pixels, not overlapping.
     std::span<const PixelArea> clip() const { return clip_; }
+
+    // The same canvas with the node's place shifted by (x, y) target pixels.
+    Canvas shifted(double x, double y) const {
+        Transform moved = place_;
+        moved.translateX += x;
+        moved.translateY += y;
+        return Canvas(cr_, moved, clip_);
+    }
 
     // Sets the source to a 0xRRGGBB colour at the given alpha.
     void setColor(unsigned color, double alpha) const {
@@ -26,6 +53,7 @@ public:
 
 private:
     cairo_t* cr_;
+    Transform place_;
     std::span<const PixelArea> clip_;
 };
 

@@ -92,11 +92,10 @@ void Picture::rebuildSourceSurface() {
                     s.bottom() <= image_->height();
 }
 
-bool Picture::stretched(cairo_t* cr, const Rect& source) const {
+bool Picture::stretched(const Transform& place, const Rect& source) const {
     const Rect d = drawnRect();
-    double onScreenW = d.width;
-    double onScreenH = d.height;
-    cairo_user_to_device_distance(cr, &onScreenW, &onScreenH);
+    const double onScreenW = place.scaleX * d.width;
+    const double onScreenH = place.scaleY * d.height;
     return std::abs(std::abs(onScreenW) - source.width) >= 1e-9 ||
            std::abs(std::abs(onScreenH) - source.height) >= 1e-9;
 }
@@ -108,14 +107,14 @@ void Picture::paint(Canvas& canvas, double alpha) const {
         !std::isfinite(d.x + d.y + d.width + d.height)) {
         return;
     }
-    cairo_t* cr = canvas.cairo();
-    const bool resized = stretched(cr, s);
-    if (resized && prescaled_.paint(cr, sourceSurface_, {s.width, s.height}, d, alpha)) {
-        return;
-    }
+    const bool resized = stretched(canvas.place(), s);
     // An opaque picture at full opacity, sampled pixel for pixel, is a copy of its rows.
     if (!resized && alpha >= 1 && sourceOpaque_ &&
-        pixel_copy::paint(cr, canvas.clip(), sourceSurface_, d.x, d.y, d.width, d.height)) {
+        pixel_copy::paint(canvas, sourceSurface_, d.x, d.y, d.width, d.height)) {
+        return;
+    }
+    cairo_t* cr = canvas.cairo();
+    if (resized && prescaled_.paint(cr, sourceSurface_, {s.width, s.height}, d, alpha)) {
         return;
     }
     cairo_save(cr);

@@ -6,7 +6,6 @@
 #include "engine/scene/node.hpp"
 #include "engine/scene/prescaled_image.hpp"
 
-struct _cairo;
 struct _cairo_surface;
 
 namespace engine {
@@ -45,7 +44,7 @@ private:
     Rect drawnRect() const;
     void rebuildSourceSurface();
     // Whether the source rectangle's size on screen differs from its own.
-    bool stretched(_cairo* cr, const Rect& source) const;
+    bool stretched(const Transform& place, const Rect& source) const;
 
     std::shared_ptr<const Image> image_;
     std::optional<Rect> sourceRect_;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/scene/canvas.hpp"
+
 namespace engine::pixel_box {
 
 namespace {
@@ -35,14 +37,12 @@ struct Target {
     std::int64_t fixedY(double y) const { return toFixed((y + transformY) + deviceY); }
 };
 
-bool target(cairo_t* cr, Target& t) {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 ||
-        cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) {
+bool target(const Canvas& canvas, Target& t) {
+    const Transform& place = canvas.place();
+    if (place.scaleX != 1 || place.scaleY != 1 || !canvas.drawsOver()) {
         return false;
     }
-    t.surface = cairo_get_group_target(cr);
+    t.surface = canvas.target();
     if (cairo_surface_get_type(t.surface) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(t.surface) != CAIRO_FORMAT_ARGB32) {
         return false;
@@ -51,8 +51,8 @@ bool target(cairo_t* cr, Target& t) {
     double scaleY = 1;
     cairo_surface_get_device_scale(t.surface, &scaleX, &scaleY);
     cairo_surface_get_device_offset(t.surface, &t.deviceX, &t.deviceY);
-    t.transformX = m.x0;
-    t.transformY = m.y0;
+    t.transformX = place.translateX;
+    t.transformY = place.translateY;
     return scaleX == 1 && scaleY == 1;
 }
 
@@ -142,21 +142,23 @@ bool drawFixed(const Target& t, std::span<const PixelArea> clip, std::int64_t x0
 
 }  // namespace
 
-bool fill(cairo_t* cr, std::span<const PixelArea> clip, double x0, double y0, double x1, double y1,
-          std::uint32_t color, double alpha) {
+bool fill(const Canvas& canvas, double x0, double y0, double x1, double y1, std::uint32_t color,
+          double alpha) {
     Target t;
-    if (!target(cr, t)) {
+    if (!target(canvas, t)) {
         return false;
     }
-    return drawFixed(t, clip, t.fixedX(x0), t.fixedY(y0), t.fixedX(x1), t.fixedY(y1), color, alpha);
+    return drawFixed(t, canvas.clip(), t.fixedX(x0), t.fixedY(y0), t.fixedX(x1), t.fixedY(y1),
+                     color, alpha);
 }
 
-bool strokeSegment(cairo_t* cr, std::span<const PixelArea> clip, double x0, double y0, double x1,
-                   double y1, double width, std::uint32_t color, double alpha) {
+bool strokeSegment(const Canvas& canvas, double x0, double y0, double x1, double y1, double width,
+                   std::uint32_t color, double alpha) {
     Target t;
-    if ((x0 != x1 && y0 != y1) || !target(cr, t)) {
+    if ((x0 != x1 && y0 != y1) || !target(canvas, t)) {
         return false;
     }
+    const std::span<const PixelArea> clip = canvas.clip();
     const std::int64_t half = toFixed(width / 2);
     const std::int64_t ax = t.fixedX(x0);
     const std::int64_t ay = t.fixedY(y0);

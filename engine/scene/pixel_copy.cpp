@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/scene/canvas.hpp"
+
 namespace engine::pixel_copy {
 
 namespace {
@@ -49,13 +51,11 @@ void copy(cairo_surface_t* target, cairo_surface_t* image, const PixelArea& plac
 
 }  // namespace
 
-bool paint(cairo_t* cr, std::span<const PixelArea> clip, cairo_surface_t* image, double x, double y,
-           double width, double height) {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || !isArgbImage(target) ||
-        !isArgbImage(image)) {
+bool paint(const Canvas& canvas, cairo_surface_t* image, double x, double y, double width,
+           double height) {
+    const Transform& place = canvas.place();
+    cairo_surface_t* target = canvas.target();
+    if (place.scaleX != 1 || place.scaleY != 1 || !isArgbImage(target) || !isArgbImage(image)) {
         return false;
     }
     double scaleX = 1;
@@ -67,11 +67,13 @@ bool paint(cairo_t* cr, std::span<const PixelArea> clip, cairo_surface_t* image,
     PixelArea placed{0, 0, cairo_image_surface_get_width(image),
                      cairo_image_surface_get_height(image)};
     if (scaleX != 1 || scaleY != 1 || width != placed.width || height != placed.height ||
-        !wholeShift(x + m.x0 + deviceX, placed.x) || !wholeShift(y + m.y0 + deviceY, placed.y)) {
+        !wholeShift(x + place.translateX + deviceX, placed.x) ||
+        !wholeShift(y + place.translateY + deviceY, placed.y)) {
         return false;
     }
     cairo_surface_flush(image);
     cairo_surface_flush(target);
+    const std::span<const PixelArea> clip = canvas.clip();
     if (clip.empty()) {
         copy(target, image, placed, placed);
     }

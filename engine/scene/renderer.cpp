@@ -59,10 +59,7 @@ using placement::touchedPixels;
 
 namespace {
 
-bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b) {
-    return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 &&
-           a.y0 == b.y0;
-}
+constexpr std::uint32_t OPAQUE_BLACK = 0xFF000000u;
 
 // Where on the surface, placed by `t`, the node's own drawing lays opaque pixels over every
 // pixel wholly inside; none when something under it may show through.
@@ -102,20 +99,19 @@ struct Renderer::BlurredGroup {
     std::weak_ptr<const void> lifetime;
     std::uint64_t revision = 0;
     BlurFilter filter{};
-    cairo_matrix_t matrix{};
+    Transform place{};
     bool top = false;
     bool shows = false;
     bool used = false;
     std::vector<KeptPart> parts;
 
-    bool placedAs(const cairo_matrix_t& m, bool atTop, const BlurFilter& f) const {
+    bool placedAs(const Transform& at, bool atTop, const BlurFilter& f) const {
         // A live node at the same address is the same node.
-        return !lifetime.expired() && top == atTop && sameMatrix(matrix, m) &&
-               sameFilter(filter, f);
+        return !lifetime.expired() && top == atTop && place == at && sameFilter(filter, f);
     }
 
-    bool madeFrom(const Node& node, const cairo_matrix_t& m, bool atTop) const {
-        return placedAs(m, atTop, *node.blur()) && revision == node.drawingRevision();
+    bool madeFrom(const Node& node, const Transform& at, bool atTop) const {
+        return placedAs(at, atTop, *node.blur()) && revision == node.drawingRevision();
     }
 
     KeptPart& partFor(const Node& child) {
@@ -159,7 +155,7 @@ bool Renderer::render(const Node& stage) {
         if (cover_ == nullptr) {
             clear(stage);
         }
-        drawNode(cr, stage, 1.0);
+        drawNode(cr, stage, 1.0, Transform{});
     } else {
         drawChangedAreas(cr);
     }
@@ -177,8 +173,8 @@ void Renderer::drawChangedAreas(cairo_t* cr) {
         cairo_rectangle(cr, area.x, area.y, area.width, area.height);
         cairo_clip(cr);
         const std::span<const PixelArea> clip(&area, 1);
-        if (cover_ == nullptr &&
-            !pixel_box::fill(cr, clip, area.x, area.y, area.right(), area.bottom(), 0x000000, 1)) {
+        if (cover_ == nullptr && !pixel_box::fill(Canvas(cr, Transform{}, clip), area.x, area.y,
+                                                  area.right(), area.bottom(), 0x000000, 1)) {
             cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
             cairo_set_source_rgb(cr, 0, 0, 0);
             cairo_paint(cr);
@@ -188,14 +184,10 @@ void Renderer::drawChangedAreas(cairo_t* cr) {
             if (!shown.pixels.intersects(area)) {
                 continue;
             }
-            const Transform& t = shown.place;
-            cairo_matrix_t m;
-            cairo_matrix_init(&m, t.scaleX, 0, 0, t.scaleY, t.translateX, t.translateY);
-            cairo_set_matrix(cr, &m);
             if (placement::blurred(*shown.node)) {
-                drawBlurred(cr, *shown.node, shown.alpha);
+                drawBlurred(cr, *shown.node, shown.alpha, shown.place);
             } else {
-                Canvas canvas(cr, clip);
+                Canvas canvas(cr, shown.place, clip);
                 shown.node->paint(canvas, shown.alpha);
             }
         }
@@ -222,23 +214,17 @@ void Renderer::clear(const Node& stage) {
     if (std::find(covered_.begin(), covered_.end(), false) == covered_.end()) {
         return;
     }
-    cairo_t* cr = cairo_create(surface_);
-    for (int y = 0; y < size_.height;) {
-        const int first = y;
-        while (y < size_.height && !covered_[std::size_t(y)]) {
-            ++y;
-        }
-        if (y > first) {
-            cairo_rectangle(cr, 0, first, size_.width, y - first);
-        }
-        while (y < size_.height && covered_[std::size_t(y)]) {
-            ++y;
+    // Written straight into the pixels: a few rows of opaque black need no trip through Cairo.
+    cairo_surface_flush(surface_);
+    std::uint8_t* rows = cairo_image_surface_get_data(surface_);
+    const int rowBytes = stride();
+    for (int y = 0; y < size_.height; ++y) {
+        if (!covered_[std::size_t(y)]) {
+            auto* row = reinterpret_cast<std::uint32_t*>(rows + std::ptrdiff_t(y) * rowBytes);
+            std::fill_n(row, size_.width, OPAQUE_BLACK);
         }
     }
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_fill(cr);
-    cairo_destroy(cr);
+    cairo_surface_mark_dirty(surface_);
 }
 
 bool Renderer::markCoveredRows(const Node& node, const Transform& parent, double parentAlpha) {
@@ -295,40 +281,35 @@ const Node* Renderer::findCover(const Node& node, const Transform& parent,
     return cover;
 }
 
-void Renderer::drawNode(cairo_t* cr, const Node& node, double parentAlpha) {
-    drawAt(cr, node, parentAlpha * node.alpha());
+void Renderer::drawNode(cairo_t* cr, const Node& node, double parentAlpha,
+                        const Transform& parent) {
+    drawAt(cr, node, parentAlpha * node.alpha(), parent);
 }
 
-void Renderer::drawAt(cairo_t* cr, const Node& node, double alpha) {
+void Renderer::drawAt(cairo_t* cr, const Node& node, double alpha, const Transform& parent) {
     if (drawsNothing(node, alpha) || (underCover_ && !placement::holds(node, cover_))) {
         return;
     }
-    const Transform t = node.localTransform();
-    cairo_save(cr);
-    cairo_translate(cr, t.translateX, t.translateY);
-    cairo_scale(cr, t.scaleX, t.scaleY);
+    const Transform place = parent.then(node.localTransform());
     if (placement::blurred(node)) {
-        drawBlurred(cr, node, alpha);
+        drawBlurred(cr, node, alpha, place);
     } else {
-        drawChildren(cr, node, alpha);
+        drawChildren(cr, node, alpha, place);
     }
-    cairo_restore(cr);
 }
 
-void Renderer::drawChildren(cairo_t* cr, const Node& node, double alpha) {
-    Canvas canvas(cr);
+void Renderer::drawChildren(cairo_t* cr, const Node& node, double alpha, const Transform& place) {
+    Canvas canvas(cr, place);
     underCover_ = underCover_ && &node != cover_;
     if (!underCover_) {
         node.paint(canvas, alpha);
     }
     for (const auto& child : node.children()) {
-        drawNode(cr, *child, alpha);
+        drawNode(cr, *child, alpha, place);
     }
 }
 
-void Renderer::drawBlurred(cairo_t* cr, const Node& node, double alpha) {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
+void Renderer::drawBlurred(cairo_t* cr, const Node& node, double alpha, const Transform& place) {
     std::unique_ptr<BlurredGroup>& slot = blurred_[&node];
     if (!slot) {
         slot = std::make_unique<BlurredGroup>();
@@ -336,19 +317,20 @@ void Renderer::drawBlurred(cairo_t* cr, const Node& node, double alpha) {
     BlurredGroup& group = *slot;
     group.used = true;
     const bool top = depth_ == 0;
-    if (!group.madeFrom(node, m, top)) {
+    if (!group.madeFrom(node, place, top)) {
         const BlurFilter filter = *node.blur();
-        const bool samePlace = group.placedAs(m, top, filter);
+        const bool samePlace = group.placedAs(place, top, filter);
         group.lifetime = node.lifetime();
         group.revision = node.drawingRevision();
         group.filter = filter;
-        group.matrix = m;
+        group.place = place;
         group.top = top;
-        const std::optional<PixelArea> region = blurRegion(node, m, filter);
+        const std::optional<PixelArea> region =
+            placement::blurRegion(node, place, filter, screen());
         group.shows = region.has_value();
         if (!region) {
             group.parts.clear();
-        } else if (samePlace && findApartChildren(node, m, filter)) {
+        } else if (samePlace && findApartChildren(node, place, filter)) {
             mixParts(group, *region);
         } else {
             group.parts.clear();
@@ -367,11 +349,6 @@ void Renderer::drawBlurred(cairo_t* cr, const Node& node, double alpha) {
     cairo_restore(cr);
 }
 
-std::optional<PixelArea> Renderer::blurRegion(const Node& node, const cairo_matrix_t& m,
-                                              const BlurFilter& filter) const {
-    return placement::blurRegion(node, Transform{m.xx, m.yy, m.x0, m.y0}, filter, screen());
-}
-
 PixelArea Renderer::screen() const {
     return {0, 0, size_.width, size_.height};
 }
@@ -386,9 +363,8 @@ void Renderer::blurGroup(BlurredGroup& group, const Node& node, const PixelArea&
     layer.prepare(region.width, region.height);
     cairo_surface_set_device_offset(layer.surface, -region.x, -region.y);
     cairo_t* off = cairo_create(layer.surface);
-    cairo_set_matrix(off, &group.matrix);
     ++depth_;
-    drawChildren(off, node, 1.0);
+    drawChildren(off, node, 1.0, group.place);
     --depth_;
     cairo_destroy(off);
     cairo_surface_flush(layer.surface);
@@ -401,7 +377,7 @@ void Renderer::blurGroup(BlurredGroup& group, const Node& node, const PixelArea&
     ++picturesBlurred_;
 }
 
-bool Renderer::findApartChildren(const Node& node, const cairo_matrix_t& m,
+bool Renderer::findApartChildren(const Node& node, const Transform& place,
                                  const BlurFilter& filter) {
     apart_.clear();
     // The group's own drawing is blurred with its children and has no kept picture.
@@ -410,7 +386,6 @@ bool Renderer::findApartChildren(const Node& node, const cairo_matrix_t& m,
     }
     // Nothing beyond the blur's reach of the surface is ever seen.
     const PixelArea limits = grown(screen(), blurMargin(filter));
-    const Transform place{m.xx, m.yy, m.x0, m.y0};
     for (const auto& child : node.children()) {
         const Transform t = child->localTransform();
         const std::optional<Rect> bounds = child->contentBounds();
@@ -502,7 +477,8 @@ void Renderer::mixParts(BlurredGroup& group, const PixelArea& region) {
 void Renderer::blurChild(const BlurredGroup& group, KeptPart& part, const Node& child,
                          const PixelArea& drawn) {
     // At full opacity, whatever its own: the sum applies it.
-    blurArea(group, drawn, part.picture, [&](cairo_t* off) { drawAt(off, child, 1.0); });
+    blurArea(group, drawn, part.picture,
+             [&](cairo_t* off) { drawAt(off, child, 1.0, group.place); });
     part.node = &child;
     part.lifetime = child.lifetime();
     part.drawingRevision = child.drawingRevision();
@@ -518,7 +494,7 @@ void Renderer::blurCluster(const BlurredGroup& group, std::size_t cluster, Blurr
     blurArea(group, drawn, picture, [&](cairo_t* off) {
         for (const ApartChild& child : apart_) {
             if (child.cluster == cluster) {
-                drawNode(off, *child.node, 1.0);
+                drawNode(off, *child.node, 1.0, group.place);
             }
         }
     });
@@ -532,7 +508,6 @@ void Renderer::blurArea(const BlurredGroup& group, const PixelArea& drawn, Blurr
     scratch_->prepare(area.width, area.height);
     cairo_surface_set_device_offset(scratch_->surface, -area.x, -area.y);
     cairo_t* off = cairo_create(scratch_->surface);
-    cairo_set_matrix(off, &group.matrix);
     ++depth_;
     draw(off);
     --depth_;

@@ -16,7 +16,6 @@
 
 struct _cairo;
 struct _cairo_surface;
-struct _cairo_matrix;
 
 namespace engine {
 
@@ -81,15 +80,14 @@ private:
     bool markCoveredRows(const Node& node, const Transform& parent, double parentAlpha);
     // Draws, area by area, what the frame shows over the areas that changed.
     void drawChangedAreas(_cairo* cr);
-    void drawNode(_cairo* cr, const Node& node, double parentAlpha);
+    // Each draws under the place of the node's parent on the context's target (`parent`) or
+    // the node's own (`place`): the renderer keeps the places, and a node sets the context's
+    // transform only when it draws through Cairo.
+    void drawNode(_cairo* cr, const Node& node, double parentAlpha, const Transform& parent);
     // Draws the node and everything under it with the given opacity in place of its own.
-    void drawAt(_cairo* cr, const Node& node, double alpha);
-    void drawChildren(_cairo* cr, const Node& node, double alpha);
-    void drawBlurred(_cairo* cr, const Node& node, double alpha);
-    // The area a group's blur covers: its bounds on the surface, rounded outwards, grown by the
-    // blur's reach; none when nothing of it shows.
-    std::optional<PixelArea> blurRegion(const Node& node, const _cairo_matrix& m,
-                                        const BlurFilter& filter) const;
+    void drawAt(_cairo* cr, const Node& node, double alpha, const Transform& parent);
+    void drawChildren(_cairo* cr, const Node& node, double alpha, const Transform& place);
+    void drawBlurred(_cairo* cr, const Node& node, double alpha, const Transform& place);
     PixelArea screen() const;
     // The part of an area that is blurred: all of it, or only what lands on the surface.
     PixelArea wantedPart(const PixelArea& area, bool top) const;
@@ -98,7 +96,7 @@ private:
     // Lists the group's drawn children in apart_, in clusters of children drawn over each
     // other; false when its picture is not the sum of theirs (it draws itself, or a child's
     // opacity does not scale its picture) or when all of them form one cluster.
-    bool findApartChildren(const Node& node, const _cairo_matrix& m, const BlurFilter& filter);
+    bool findApartChildren(const Node& node, const Transform& place, const BlurFilter& filter);
     bool alone(const ApartChild& child) const;
     // Sums into the group's picture the kept pictures of the children that are alone, each at
     // its opacity, and each cluster's picture blurred anew; of the children alone, blurs only

@@ -337,7 +337,6 @@ bool Shape::hitsOwn(Point local) const {
 }
 
 bool Shape::paintAsBox(const Canvas& canvas, const Figure& figure, double alpha) {
-    cairo_t* cr = canvas.cairo();
     const auto& path = figure.path;
     auto at = [&path](std::size_t i) { return Point{path[i].a[0], path[i].a[1]}; };
     auto is = [&path](std::initializer_list<Op> ops) {
@@ -353,13 +352,13 @@ bool Shape::paintAsBox(const Canvas& canvas, const Figure& figure, double alpha)
         const bool alongY =
             p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
         return (alongX || alongY) &&
-               pixel_box::fill(cr, canvas.clip(), p[0].x, p[0].y, p[2].x, p[2].y,
-                               figure.fill->color, figure.fill->alpha * alpha);
+               pixel_box::fill(canvas, p[0].x, p[0].y, p[2].x, p[2].y, figure.fill->color,
+                               figure.fill->alpha * alpha);
     }
     if (figure.strokePaint && !figure.fill && is({Op::Move, Op::Line})) {
         const Point a = at(0);
         const Point b = at(1);
-        return pixel_box::strokeSegment(cr, canvas.clip(), a.x, a.y, b.x, b.y, figure.strokeWidth,
+        return pixel_box::strokeSegment(canvas, a.x, a.y, b.x, b.y, figure.strokeWidth,
                                         figure.strokePaint->color,
                                         figure.strokePaint->alpha * alpha);
     }
@@ -408,22 +407,23 @@ bool Shape::alongAxes(const Figure& figure) {
 }
 
 void Shape::paint(Canvas& canvas, double alpha) const {
-    cairo_t* cr = canvas.cairo();
-    cairo_save(cr);
-    cairo_matrix_t matrix;
-    cairo_get_matrix(cr, &matrix);
-    matrix.x0 += TIE_SHIFT;
-    matrix.y0 += TIE_SHIFT;
-    cairo_set_matrix(cr, &matrix);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    const bool masked = masks_.settle(cr, [this] { return ownBounds(); });
+    const Canvas shifted = canvas.shifted(TIE_SHIFT, TIE_SHIFT);
+    // The context is set up at the first figure that Cairo draws: boxes need none of it.
+    cairo_t* cr = nullptr;
+    bool masked = false;
     for (std::size_t i = 0; i < figures_.size(); ++i) {
         const Figure& figure = figures_[i];
         if (!figure.fill && !figure.strokePaint) {
             continue;
         }
-        if (paintAsBox(canvas, figure, alpha)) {
+        if (paintAsBox(shifted, figure, alpha)) {
             continue;
+        }
+        if (cr == nullptr) {
+            cr = shifted.cairo();
+            cairo_save(cr);
+            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+            masked = masks_.settle(cr, [this] { return ownBounds(); });
         }
         if (masked && !alongAxes(figure)) {
             if (figure.fill) {
@@ -458,7 +458,9 @@ void Shape::paint(Canvas& canvas, double alpha) const {
             cairo_stroke(cr);
         }
     }
-    cairo_restore(cr);
+    if (cr != nullptr) {
+        cairo_restore(cr);
+    }
 }
 
 }  // namespace engine

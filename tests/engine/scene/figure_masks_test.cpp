@@ -9,6 +9,7 @@
 
 #include "engine/scene/canvas.hpp"
 #include "engine/scene/shape.hpp"
+#include "tests/engine/scene/placed_canvas.hpp"
 
 namespace engine {
 namespace {
@@ -30,7 +31,7 @@ public:
         cairo_set_source_rgb(cr, 0.25, 0.5, 0.75);
         cairo_paint(cr);
         cairo_set_matrix(cr, &place);
-        Canvas canvas{cr};
+        Canvas canvas = testing::placedCanvas(cr);
         shape.paint(canvas, alpha);
         cairo_destroy(cr);
         cairo_surface_flush(surface_.get());

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/engine/scene/placed_canvas.hpp"
+
 namespace engine {
 namespace {
 
@@ -105,9 +107,9 @@ TEST(PixelCopyTest, CopiesWhatCairoDraws) {
             cairo_translate(t->cr, shiftX, shiftY);
         }
         cairoDraws(cairoDrawn.cr, image, x, y);
-        const bool drawn =
-            pixel_copy::paint(direct.cr, clip, image, x, y, cairo_image_surface_get_width(image),
-                              cairo_image_surface_get_height(image));
+        const bool drawn = pixel_copy::paint(testing::placedCanvas(direct.cr, clip), image, x, y,
+                                             cairo_image_surface_get_width(image),
+                                             cairo_image_surface_get_height(image));
         if (!drawn) {
             cairoDraws(direct.cr, image, x, y);
         }
@@ -127,17 +129,21 @@ TEST(PixelCopyTest, LeavesOtherDrawingsToCairo) {
         {"scaled",
          [&](cairo_t* cr) {
              cairo_scale(cr, 2, 2);
-             return pixel_copy::paint(cr, {}, image, 1, 1, 8, 8);
+             return pixel_copy::paint(testing::placedCanvas(cr), image, 1, 1, 8, 8);
          }},
         {"mirrored",
          [&](cairo_t* cr) {
              cairo_scale(cr, -1, 1);
-             return pixel_copy::paint(cr, {}, image, -20, 1, 8, 8);
+             return pixel_copy::paint(testing::placedCanvas(cr), image, -20, 1, 8, 8);
          }},
         {"near a half",
-         [&](cairo_t* cr) { return pixel_copy::paint(cr, {}, image, 3.5, 1, 8, 8); }},
+         [&](cairo_t* cr) {
+             return pixel_copy::paint(testing::placedCanvas(cr), image, 3.5, 1, 8, 8);
+         }},
         {"a rectangle of another size",
-         [&](cairo_t* cr) { return pixel_copy::paint(cr, {}, image, 1, 1, 7.5, 8); }},
+         [&](cairo_t* cr) {
+             return pixel_copy::paint(testing::placedCanvas(cr), image, 1, 1, 7.5, 8);
+         }},
     };
     for (const auto& [name, paint] : cases) {
         Target target(2);

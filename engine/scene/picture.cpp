@@ -108,9 +108,11 @@ void Picture::paint(Canvas& canvas, double alpha) const {
         return;
     }
     const bool resized = stretched(canvas.place(), s);
-    // An opaque picture at full opacity, sampled pixel for pixel, is a copy of its rows.
-    if (!resized && alpha >= 1 && sourceOpaque_ &&
-        pixel_copy::paint(canvas, sourceSurface_, d.x, d.y, d.width, d.height)) {
+    // At full opacity, sampled pixel for pixel, its rows are laid over the target's, or
+    // copied when it is opaque.
+    if (!resized && alpha >= 1 &&
+        pixel_copy::paint(canvas, sourceSurface_, d.x, d.y, d.width, d.height,
+                          sourceOpaque_ ? pixel_copy::Compose::Copy : pixel_copy::Compose::Over)) {
         return;
     }
     cairo_t* cr = canvas.cairo();

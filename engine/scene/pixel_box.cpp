@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/scene/canvas.hpp"
+#include "engine/scene/pixel_blend.hpp"
 
 namespace engine::pixel_box {
 
@@ -64,20 +65,6 @@ std::uint32_t level(double value) {
 // The stretch of a row, in bytes (whole pixels), that a blend repeats its source over.
 constexpr std::size_t PATTERN_BYTES = 1024;
 
-// Each byte of `row` becomes its source byte plus itself scaled by keep / 255, rounded as the
-// compositor rounds. Every value stays within 16 bits (255 × 255 + 0x80 + 254), so the loop
-// runs on 16-bit vector lanes.
-void blendRow(std::uint8_t* row, const std::uint8_t* source, std::size_t count,
-              std::uint32_t keep) {
-    const auto keep16 = std::uint16_t(keep);
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto t = std::uint16_t(std::uint16_t(row[i] * keep16) + 0x80);
-        const auto scaled = std::uint16_t((t + (t >> 8)) >> 8);
-        const auto sum = std::uint16_t(source[i] + scaled);
-        row[i] = std::uint8_t(sum > 255 ? 255 : sum);
-    }
-}
-
 // Draws the box of pixels where it lies inside `limits`.
 void draw(cairo_surface_t* surface, const PixelArea& box, const PixelArea& limits,
           std::uint32_t color, double alpha) {
@@ -119,7 +106,8 @@ void draw(cairo_surface_t* surface, const PixelArea& box, const PixelArea& limit
             continue;
         }
         for (std::size_t done = 0; done < rowBytes; done += stretch) {
-            blendRow(row + done, pattern.data(), std::min(stretch, rowBytes - done), keep);
+            pixel_blend::overRow(row + done, pattern.data(), std::min(stretch, rowBytes - done),
+                                 std::uint16_t(keep));
         }
     }
     cairo_surface_mark_dirty_rectangle(surface, left, top, right - left, bottom - top);

@@ -2,10 +2,14 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/scene/canvas.hpp"
+#include "engine/scene/pixel_blend.hpp"
 
 namespace engine::pixel_copy {
 
@@ -29,8 +33,45 @@ bool isArgbImage(cairo_surface_t* surface) {
            cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
 }
 
-void copy(cairo_surface_t* target, cairo_surface_t* image, const PixelArea& placed,
-          const PixelArea& limits) {
+std::uint32_t pixelAt(const std::uint8_t* row, int i) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, row + std::ptrdiff_t(i) * 4, 4);
+    return pixel;
+}
+
+// Whether any of the four pixels from `i` on shows (has alpha).
+bool anyShown(const std::uint8_t* row, int i) {
+    return ((pixelAt(row, i) | pixelAt(row, i + 1) | pixelAt(row, i + 2) | pixelAt(row, i + 3)) >>
+            24) != 0;
+}
+
+// Lays one row of `count` image pixels over the target's: the image's alpha decides, per
+// pixel, how much of what lies under stays. Clear pixels at either end, common in sprites and
+// blurred layers, are passed over.
+void overRow(std::uint8_t* to, const std::uint8_t* from, int count) {
+    int first = 0;
+    while (first + 4 <= count && !anyShown(from, first)) {
+        first += 4;
+    }
+    int end = count;
+    while (end - 4 >= first && !anyShown(from, end - 4)) {
+        end -= 4;
+    }
+    constexpr int CHUNK = 64;
+    std::array<std::uint32_t, CHUNK> keeps;
+    for (int done = first; done < end; done += CHUNK) {
+        const int pixels = std::min(CHUNK, end - done);
+        for (int i = 0; i < pixels; ++i) {
+            keeps[std::size_t(i)] = (255 - (pixelAt(from, done + i) >> 24)) * 0x01010101u;
+        }
+        pixel_blend::overRow(to + std::ptrdiff_t(done) * 4, from + std::ptrdiff_t(done) * 4,
+                             reinterpret_cast<const std::uint8_t*>(keeps.data()),
+                             std::size_t(pixels) * 4);
+    }
+}
+
+void lay(cairo_surface_t* target, cairo_surface_t* image, const PixelArea& placed,
+         const PixelArea& limits, Compose compose) {
     const PixelArea drawn = placed.intersected(limits).intersected(
         {0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)});
     if (drawn.empty()) {
@@ -41,10 +82,14 @@ void copy(cairo_surface_t* target, cairo_surface_t* image, const PixelArea& plac
     unsigned char* to = cairo_image_surface_get_data(target);
     const unsigned char* from = cairo_image_surface_get_data(image);
     for (int y = drawn.y; y < drawn.bottom(); ++y) {
-        std::memcpy(to + std::ptrdiff_t(y) * targetStride + std::ptrdiff_t(drawn.x) * 4,
-                    from + std::ptrdiff_t(y - placed.y) * imageStride +
-                        std::ptrdiff_t(drawn.x - placed.x) * 4,
-                    std::size_t(drawn.width) * 4);
+        std::uint8_t* row = to + std::ptrdiff_t(y) * targetStride + std::ptrdiff_t(drawn.x) * 4;
+        const std::uint8_t* source = from + std::ptrdiff_t(y - placed.y) * imageStride +
+                                     std::ptrdiff_t(drawn.x - placed.x) * 4;
+        if (compose == Compose::Copy) {
+            std::memcpy(row, source, std::size_t(drawn.width) * 4);
+        } else {
+            overRow(row, source, drawn.width);
+        }
     }
     cairo_surface_mark_dirty_rectangle(target, drawn.x, drawn.y, drawn.width, drawn.height);
 }
@@ -52,10 +97,11 @@ void copy(cairo_surface_t* target, cairo_surface_t* image, const PixelArea& plac
 }  // namespace
 
 bool paint(const Canvas& canvas, cairo_surface_t* image, double x, double y, double width,
-           double height) {
+           double height, Compose compose) {
     const Transform& place = canvas.place();
     cairo_surface_t* target = canvas.target();
-    if (place.scaleX != 1 || place.scaleY != 1 || !isArgbImage(target) || !isArgbImage(image)) {
+    if (place.scaleX != 1 || place.scaleY != 1 || !isArgbImage(target) || !isArgbImage(image) ||
+        (compose == Compose::Over && !canvas.drawsOver())) {
         return false;
     }
     double scaleX = 1;
@@ -75,10 +121,10 @@ bool paint(const Canvas& canvas, cairo_surface_t* image, double x, double y, dou
     cairo_surface_flush(target);
     const std::span<const PixelArea> clip = canvas.clip();
     if (clip.empty()) {
-        copy(target, image, placed, placed);
+        lay(target, image, placed, placed, compose);
     }
     for (const PixelArea& limits : clip) {
-        copy(target, image, placed, limits);
+        lay(target, image, placed, limits, compose);
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "engine/scene/container.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/scene/pixel_box.hpp"
+#include "engine/scene/pixel_copy.hpp"
 #include "engine/scene/surface_placement.hpp"
 #include "engine/scene/transform.hpp"
 
@@ -185,7 +186,7 @@ void Renderer::drawChangedAreas(cairo_t* cr) {
                 continue;
             }
             if (placement::blurred(*shown.node)) {
-                drawBlurred(cr, *shown.node, shown.alpha, shown.place);
+                drawBlurred(cr, *shown.node, shown.alpha, shown.place, clip);
             } else {
                 Canvas canvas(cr, shown.place, clip);
                 shown.node->paint(canvas, shown.alpha);
@@ -292,7 +293,7 @@ void Renderer::drawAt(cairo_t* cr, const Node& node, double alpha, const Transfo
     }
     const Transform place = parent.then(node.localTransform());
     if (placement::blurred(node)) {
-        drawBlurred(cr, node, alpha, place);
+        drawBlurred(cr, node, alpha, place, {});
     } else {
         drawChildren(cr, node, alpha, place);
     }
@@ -309,7 +310,8 @@ void Renderer::drawChildren(cairo_t* cr, const Node& node, double alpha, const T
     }
 }
 
-void Renderer::drawBlurred(cairo_t* cr, const Node& node, double alpha, const Transform& place) {
+void Renderer::drawBlurred(cairo_t* cr, const Node& node, double alpha, const Transform& place,
+                           std::span<const PixelArea> clip) {
     std::unique_ptr<BlurredGroup>& slot = blurred_[&node];
     if (!slot) {
         slot = std::make_unique<BlurredGroup>();
@@ -342,6 +344,14 @@ void Renderer::drawBlurred(cairo_t* cr, const Node& node, double alpha, const Tr
     }
     // The group's own opacity is applied once, to the blurred picture; the picture's device
     // offset places it.
+    double offsetX = 0;
+    double offsetY = 0;
+    cairo_surface_get_device_offset(group.layer.surface, &offsetX, &offsetY);
+    if (alpha >= 1 &&
+        pixel_copy::paint(Canvas(cr, Transform{}, clip), group.layer.surface, -offsetX, -offsetY,
+                          group.layer.width, group.layer.height, pixel_copy::Compose::Over)) {
+        return;
+    }
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, group.layer.surface, 0, 0);

@@ -87,7 +87,10 @@ private:
     // Draws the node and everything under it with the given opacity in place of its own.
     void drawAt(_cairo* cr, const Node& node, double alpha, const Transform& parent);
     void drawChildren(_cairo* cr, const Node& node, double alpha, const Transform& place);
-    void drawBlurred(_cairo* cr, const Node& node, double alpha, const Transform& place);
+    // Lays the group's blurred picture, made anew when it changed, within `clip` (none: the
+    // whole picture).
+    void drawBlurred(_cairo* cr, const Node& node, double alpha, const Transform& place,
+                     std::span<const PixelArea> clip);
     PixelArea screen() const;
     // The part of an area that is blurred: all of it, or only what lands on the surface.
     PixelArea wantedPart(const PixelArea& area, bool top) const;

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/canvas.hpp"
+#include "engine/scene/pixel_box.hpp"
+
 namespace engine {
 
 namespace {
@@ -85,7 +88,8 @@ bool FigureMasks::settle(cairo_t* cr, const Bounds& ownBounds) {
     return true;
 }
 
-void FigureMasks::paint(cairo_t* cr, std::size_t index, const Cover& cover) {
+void FigureMasks::paint(const Canvas& canvas, cairo_t* cr, std::size_t index, const Cover& cover,
+                        std::uint32_t color, double alpha) {
     if (masks_.size() <= index) {
         masks_.resize(index + 1, nullptr);
     }
@@ -104,7 +108,11 @@ void FigureMasks::paint(cairo_t* cr, std::size_t index, const Cover& cover) {
         cairo_surface_flush(mask);
         cairo_surface_set_device_offset(mask, 0, 0);
     }
+    if (pixel_box::fillThrough(canvas, mask, left_, top_, color, alpha)) {
+        return;
+    }
     cairo_save(cr);
+    canvas.setColor(color, alpha);
     cairo_identity_matrix(cr);
     cairo_mask_surface(cr, mask, left_ - deviceX_, top_ - deviceY_);
     cairo_restore(cr);

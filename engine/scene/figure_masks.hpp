@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -10,6 +11,8 @@ struct _cairo;
 struct _cairo_surface;
 
 namespace engine {
+
+class Canvas;
 
 // The coverage of a shape's unsmoothed fills and strokes, kept as 8-bit masks while the shape
 // and its place within a pixel stay the same: each frame then composes each colour through its
@@ -33,9 +36,11 @@ public:
     // and through masks from its second paint there on, so that a shape redrawn or moved by
     // fractions of a pixel every frame costs no more than drawing it.
     bool settle(_cairo* cr, const Bounds& ownBounds);
-    // Composes the context's source through mask `index`, covered with `cover` the first time.
-    // Only after `settle` has returned true in this paint.
-    void paint(_cairo* cr, std::size_t index, const Cover& cover);
+    // Lays the 0xRRGGBB colour at `alpha` through mask `index` onto the canvas's target,
+    // covered with `cover` the first time. Only after `settle` has returned true in this paint,
+    // with `cr` the canvas's context as `settle` saw it.
+    void paint(const Canvas& canvas, _cairo* cr, std::size_t index, const Cover& cover,
+               std::uint32_t color, double alpha);
     // Forgets the masks and the placement (the shape changed).
     void reset();
 

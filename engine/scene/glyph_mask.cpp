@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "engine/scene/canvas.hpp"
+#include "engine/scene/pixel_box.hpp"
+
 namespace engine {
 
 GlyphMask::~GlyphMask() {
@@ -14,20 +17,20 @@ void GlyphMask::reset() {
     kept_.clear();
 }
 
-bool GlyphMask::paint(cairo_t* cr, cairo_scaled_font_t* font, const std::vector<Glyph>& glyphs,
-                      double boxX, double boxY, double boxWidth, double boxHeight, double margin) {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || glyphs.empty()) {
+bool GlyphMask::paint(const Canvas& canvas, cairo_scaled_font_t* font,
+                      const std::vector<Glyph>& glyphs, double boxX, double boxY, double boxWidth,
+                      double boxHeight, double margin, std::uint32_t color, double alpha) {
+    const Transform& place = canvas.place();
+    if (place.scaleX != 1 || place.scaleY != 1 || glyphs.empty()) {
         return false;
     }
     double deviceX = 0;
     double deviceY = 0;
-    cairo_surface_get_device_offset(cairo_get_group_target(cr), &deviceX, &deviceY);
+    cairo_surface_get_device_offset(canvas.target(), &deviceX, &deviceY);
     // Where each glyph lands on the target, summed in the order Cairo sums it, and the mask's
     // top-left on a whole pixel of the target.
-    auto onTargetX = [&](double x) { return (x + m.x0) + deviceX; };
-    auto onTargetY = [&](double y) { return (y + m.y0) + deviceY; };
+    auto onTargetX = [&](double x) { return (x + place.translateX) + deviceX; };
+    auto onTargetY = [&](double y) { return (y + place.translateY) + deviceY; };
     const double left = std::floor(onTargetX(boxX) - margin);
     const double top = std::floor(onTargetY(boxY) - margin);
     // A target placed within a pixel would resample the mask.
@@ -58,7 +61,12 @@ bool GlyphMask::paint(cairo_t* cr, cairo_scaled_font_t* font, const std::vector<
         cairo_surface_flush(mask_);
         kept_ = placed;
     }
+    if (pixel_box::fillThrough(canvas, mask_, int(left), int(top), color, alpha)) {
+        return true;
+    }
+    cairo_t* cr = canvas.cairo();
     cairo_save(cr);
+    canvas.setColor(color, alpha);
     cairo_identity_matrix(cr);
     cairo_mask_surface(cr, mask_, left - deviceX, top - deviceY);
     cairo_restore(cr);

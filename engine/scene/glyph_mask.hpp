@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
-struct _cairo;
 struct _cairo_surface;
 struct _cairo_scaled_font;
 
 namespace engine {
+
+class Canvas;
 
 // The coverage of an unsmoothed text's glyphs, kept as an 8-bit mask while the text, and its
 // place within a pixel, stay the same: each frame then composes the colour through the mask in
@@ -26,11 +28,12 @@ public:
     GlyphMask(const GlyphMask&) = delete;
     GlyphMask& operator=(const GlyphMask&) = delete;
 
-    // Composes the context's source through the glyphs (in user space) of an unsmoothed font,
-    // whose ink lies within `box` (user space) grown by `margin`. False, with nothing drawn,
-    // when the context's transform is more than a shift.
-    bool paint(_cairo* cr, _cairo_scaled_font* font, const std::vector<Glyph>& glyphs, double boxX,
-               double boxY, double boxWidth, double boxHeight, double margin);
+    // Lays the 0xRRGGBB colour at `alpha` through the glyphs (in the canvas's user space) of an
+    // unsmoothed font, whose ink lies within `box` (user space) grown by `margin`. False, with
+    // nothing drawn, when the canvas's place is more than a shift.
+    bool paint(const Canvas& canvas, _cairo_scaled_font* font, const std::vector<Glyph>& glyphs,
+               double boxX, double boxY, double boxWidth, double boxHeight, double margin,
+               std::uint32_t color, double alpha);
     // Forgets the kept mask (the glyphs changed).
     void reset();
 

@@ -65,52 +65,143 @@ std::uint32_t level(double value) {
 // The stretch of a row, in bytes (whole pixels), that a blend repeats its source over.
 constexpr std::size_t PATTERN_BYTES = 1024;
 
+// A colour at an opacity, premultiplied as Cairo composes it, laid over stretches of rows of
+// at most `widest` pixels.
+class Solid {
+public:
+    Solid(std::uint32_t color, double alpha, int widest)
+        : patternBytes_(std::min(PATTERN_BYTES, std::size_t(std::max(widest, 1)) * 4)) {
+        const double a = std::clamp(alpha, 0.0, 1.0);
+        const std::uint32_t source[4] = {level(((color >> 0) & 0xFF) / 255.0 * a),
+                                         level(((color >> 8) & 0xFF) / 255.0 * a),
+                                         level(((color >> 16) & 0xFF) / 255.0 * a), level(a)};
+        keep_ = std::uint16_t(255 - source[3]);
+        pixel_ = source[0] | (source[1] << 8) | (source[2] << 16) | (source[3] << 24);
+        // The source byte for byte over a stretch of a row, so that the blend is a plain loop
+        // over bytes that the compiler turns into vector code; longer rows take it in turns.
+        for (std::size_t i = 0; i < patternBytes_; ++i) {
+            pattern_[i] = std::uint8_t(source[i % 4]);
+        }
+    }
+
+    // Lays the colour over the one pixel at `pixel`.
+    void overPixel(std::uint8_t* pixel) const {
+        if (keep_ == 0) {
+            std::memcpy(pixel, &pixel_, sizeof pixel_);
+            return;
+        }
+        pixel_blend::overRow(pixel, pattern_.data(), 4, keep_);
+    }
+
+    // Lays the colour over `count` pixels from `row` on.
+    void over(std::uint8_t* row, int count) const {
+        if (keep_ == 0) {
+            // An opaque colour replaces what lies under it.
+            for (int x = 0; x < count; ++x) {
+                std::memcpy(row + x * 4, &pixel_, sizeof pixel_);
+            }
+            return;
+        }
+        const std::size_t rowBytes = std::size_t(count) * 4;
+        for (std::size_t done = 0; done < rowBytes; done += patternBytes_) {
+            pixel_blend::overRow(row + done, pattern_.data(),
+                                 std::min(patternBytes_, rowBytes - done), keep_);
+        }
+    }
+
+private:
+    std::size_t patternBytes_;
+    std::uint16_t keep_ = 0;
+    std::uint32_t pixel_ = 0;
+    std::array<std::uint8_t, PATTERN_BYTES> pattern_;
+};
+
+PixelArea surfaceArea(cairo_surface_t* surface) {
+    return {0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
+}
+
+std::uint8_t* rowAt(cairo_surface_t* surface, int x, int y) {
+    return cairo_image_surface_get_data(surface) +
+           std::ptrdiff_t(y) * cairo_image_surface_get_stride(surface) + std::ptrdiff_t(x) * 4;
+}
+
 // Draws the box of pixels where it lies inside `limits`.
 void draw(cairo_surface_t* surface, const PixelArea& box, const PixelArea& limits,
-          std::uint32_t color, double alpha) {
-    const PixelArea drawn = box.intersected(limits).intersected(
-        {0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)});
+          const Solid& solid) {
+    const PixelArea drawn = box.intersected(limits).intersected(surfaceArea(surface));
     if (drawn.empty()) {
         return;
     }
-    const int left = drawn.x;
-    const int top = drawn.y;
-    const int right = drawn.right();
-    const int bottom = drawn.bottom();
-    const double a = std::clamp(alpha, 0.0, 1.0);
-    const std::uint32_t sourceAlpha = level(a);
-    const std::uint32_t source[4] = {level(((color >> 0) & 0xFF) / 255.0 * a),
-                                     level(((color >> 8) & 0xFF) / 255.0 * a),
-                                     level(((color >> 16) & 0xFF) / 255.0 * a), sourceAlpha};
-    const std::uint32_t keep = 255 - sourceAlpha;
     cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const std::uint32_t sourcePixel =
-        source[0] | (source[1] << 8) | (source[2] << 16) | (source[3] << 24);
-    // The source byte for byte over a stretch of a row, so that the blend below is a plain
-    // loop over bytes that the compiler turns into vector code; longer rows take it in turns.
-    const std::size_t rowBytes = std::size_t(right - left) * 4;
-    const std::size_t stretch = std::min(rowBytes, PATTERN_BYTES);
-    std::array<std::uint8_t, PATTERN_BYTES> pattern;
-    for (std::size_t i = 0; i < stretch; ++i) {
-        pattern[i] = std::uint8_t(source[i % 4]);
+    for (int y = drawn.y; y < drawn.bottom(); ++y) {
+        solid.over(rowAt(surface, drawn.x, y), drawn.width);
     }
-    for (int y = top; y < bottom; ++y) {
-        unsigned char* row = data + std::ptrdiff_t(y) * stride + std::ptrdiff_t(left) * 4;
-        if (keep == 0) {
-            // An opaque source replaces what lies under it.
-            for (int x = 0; x < right - left; ++x) {
-                std::memcpy(row + x * 4, &sourcePixel, sizeof sourcePixel);
+    cairo_surface_mark_dirty_rectangle(surface, drawn.x, drawn.y, drawn.width, drawn.height);
+}
+
+// Draws the mask's full pixels where they lie inside `limits`; the mask's (0, 0) lies on the
+// surface's (left, top). Empty stretches of four are passed over at once, as text and thin
+// figures leave many.
+void drawThrough(cairo_surface_t* surface, cairo_surface_t* mask, int left, int top,
+                 const PixelArea& limits, const Solid& solid) {
+    const PixelArea placed{left, top, cairo_image_surface_get_width(mask),
+                           cairo_image_surface_get_height(mask)};
+    const PixelArea drawn = placed.intersected(limits).intersected(surfaceArea(surface));
+    if (drawn.empty()) {
+        return;
+    }
+    cairo_surface_flush(surface);
+    const std::uint8_t* levels = cairo_image_surface_get_data(mask);
+    const int maskStride = cairo_image_surface_get_stride(mask);
+    for (int y = drawn.y; y < drawn.bottom(); ++y) {
+        const std::uint8_t* maskRow = levels + std::ptrdiff_t(y - top) * maskStride - left;
+        std::uint8_t* row = rowAt(surface, 0, y);
+        int x = drawn.x;
+        for (; x + 4 <= drawn.right(); x += 4) {
+            std::uint32_t four;
+            std::memcpy(&four, maskRow + x, 4);
+            if (four == 0) {
+                continue;
             }
-            continue;
+            if (four == 0xFFFFFFFFu) {
+                solid.over(row + std::ptrdiff_t(x) * 4, 4);
+                continue;
+            }
+            for (int i = x; i < x + 4; ++i) {
+                if (maskRow[i] != 0) {
+                    solid.overPixel(row + std::ptrdiff_t(i) * 4);
+                }
+            }
         }
-        for (std::size_t done = 0; done < rowBytes; done += stretch) {
-            pixel_blend::overRow(row + done, pattern.data(), std::min(stretch, rowBytes - done),
-                                 std::uint16_t(keep));
+        for (; x < drawn.right(); ++x) {
+            if (maskRow[x] != 0) {
+                solid.overPixel(row + std::ptrdiff_t(x) * 4);
+            }
         }
     }
-    cairo_surface_mark_dirty_rectangle(surface, left, top, right - left, bottom - top);
+    cairo_surface_mark_dirty_rectangle(surface, drawn.x, drawn.y, drawn.width, drawn.height);
+}
+
+// Whether each level of the A8 mask is 0 or 255: coverage without smoothing. Masks are not
+// changed once made, so the answer is kept with the mask.
+bool allOrNothing(cairo_surface_t* mask) {
+    static const cairo_user_data_key_t KEY{};
+    static int yes = 1;
+    static int no = 0;
+    if (const void* known = cairo_surface_get_user_data(mask, &KEY)) {
+        return known == &yes;
+    }
+    cairo_surface_flush(mask);
+    const std::uint8_t* levels = cairo_image_surface_get_data(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    const int width = cairo_image_surface_get_width(mask);
+    bool binary = true;
+    for (int y = 0; y < cairo_image_surface_get_height(mask) && binary; ++y) {
+        const std::uint8_t* row = levels + std::ptrdiff_t(y) * stride;
+        binary = std::all_of(row, row + width, [](std::uint8_t v) { return v == 0 || v == 255; });
+    }
+    cairo_surface_set_user_data(mask, &KEY, binary ? &yes : &no, nullptr);
+    return binary;
 }
 
 bool drawFixed(const Target& t, std::span<const PixelArea> clip, std::int64_t x0, std::int64_t y0,
@@ -119,11 +210,12 @@ bool drawFixed(const Target& t, std::span<const PixelArea> clip, std::int64_t x0
     const int top = pixelEdge(std::min(y0, y1));
     const PixelArea box{left, top, pixelEdge(std::max(x0, x1)) - left,
                         pixelEdge(std::max(y0, y1)) - top};
+    const Solid solid(color, alpha, box.width);
     if (clip.empty()) {
-        draw(t.surface, box, box, color, alpha);
+        draw(t.surface, box, box, solid);
     }
     for (const PixelArea& limits : clip) {
-        draw(t.surface, box, limits, color, alpha);
+        draw(t.surface, box, limits, solid);
     }
     return true;
 }
@@ -156,6 +248,29 @@ bool strokeSegment(const Canvas& canvas, double x0, double y0, double x1, double
         return drawFixed(t, clip, ax - half, ay, ax + half, by, color, alpha);
     }
     return drawFixed(t, clip, ax, ay - half, bx, by + half, color, alpha);
+}
+
+bool fillThrough(const Canvas& canvas, cairo_surface_t* mask, int left, int top,
+                 std::uint32_t color, double alpha) {
+    cairo_surface_t* surface = canvas.target();
+    double scaleX = 1;
+    double scaleY = 1;
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+    if (!canvas.drawsOver() || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 || scaleX != 1 ||
+        scaleY != 1 || cairo_image_surface_get_format(mask) != CAIRO_FORMAT_A8 ||
+        !allOrNothing(mask)) {
+        return false;
+    }
+    const Solid solid(color, alpha, cairo_image_surface_get_width(mask));
+    const PixelArea everywhere = surfaceArea(surface);
+    if (canvas.clip().empty()) {
+        drawThrough(surface, mask, left, top, everywhere, solid);
+    }
+    for (const PixelArea& limits : canvas.clip()) {
+        drawThrough(surface, mask, left, top, limits, solid);
+    }
+    return true;
 }
 
 }  // namespace engine::pixel_box

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+struct _cairo_surface;
+
 namespace engine {
 
 class Canvas;
@@ -23,6 +25,13 @@ bool fill(const Canvas& canvas, double x0, double y0, double x1, double y1, std:
 // Strokes the horizontal or vertical segment from (x0, y0) to (x1, y1) with flat ends.
 bool strokeSegment(const Canvas& canvas, double x0, double y0, double x1, double y1, double width,
                    std::uint32_t color, double alpha);
+
+// Fills through an unsmoothed A8 mask whose top-left pixel lies on the target's pixel (left,
+// top): where the mask is full the colour is laid as `fill` lays it, elsewhere nothing. Text and
+// figures kept as masks are drawn so. False, with nothing drawn, also when the mask holds levels
+// other than none and full.
+bool fillThrough(const Canvas& canvas, _cairo_surface* mask, int left, int top, std::uint32_t color,
+                 double alpha);
 
 }  // namespace pixel_box
 

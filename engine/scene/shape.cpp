@@ -427,19 +427,23 @@ void Shape::paint(Canvas& canvas, double alpha) const {
         }
         if (masked && !alongAxes(figure)) {
             if (figure.fill) {
-                canvas.setColor(figure.fill->color, figure.fill->alpha * alpha);
-                masks_.paint(cr, 2 * i, [&figure](cairo_t* mask) {
-                    trace(mask, figure);
-                    cairo_fill(mask);
-                });
+                masks_.paint(
+                    shifted, cr, 2 * i,
+                    [&figure](cairo_t* mask) {
+                        trace(mask, figure);
+                        cairo_fill(mask);
+                    },
+                    figure.fill->color, figure.fill->alpha * alpha);
             }
             if (figure.strokePaint) {
-                canvas.setColor(figure.strokePaint->color, figure.strokePaint->alpha * alpha);
-                masks_.paint(cr, 2 * i + 1, [&figure](cairo_t* mask) {
-                    trace(mask, figure);
-                    setStrokeStyle(mask, figure.strokeWidth);
-                    cairo_stroke(mask);
-                });
+                masks_.paint(
+                    shifted, cr, 2 * i + 1,
+                    [&figure](cairo_t* mask) {
+                        trace(mask, figure);
+                        setStrokeStyle(mask, figure.strokeWidth);
+                        cairo_stroke(mask);
+                    },
+                    figure.strokePaint->color, figure.strokePaint->alpha * alpha);
             }
             continue;
         }

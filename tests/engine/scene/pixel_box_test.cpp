@@ -136,6 +136,67 @@ TEST(PixelBoxTest, DrawsWhatCairoDraws) {
     }
 }
 
+// An A8 mask of runs of full and empty pixels, as unsmoothed glyphs and figures leave.
+cairo_surface_t* runsMask(std::mt19937& random, int width, int height, std::uint8_t partial) {
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    unsigned char* data = cairo_image_surface_get_data(mask);
+    for (int y = 0; y < height; ++y) {
+        bool full = random() % 2 == 0;
+        for (int x = 0; x < width; ++x) {
+            full = random() % 4 == 0 ? !full : full;
+            data[y * cairo_image_surface_get_stride(mask) + x] = full ? 255 : 0;
+        }
+    }
+    data[0] = partial;
+    cairo_surface_mark_dirty(mask);
+    return mask;
+}
+
+// A colour laid through a mask of full and empty pixels lands where, and at the levels, Cairo's
+// masking gives, wherever the mask lies, however it is clipped.
+TEST(PixelBoxTest, FillsThroughMasksAsCairoDoes) {
+    std::mt19937 random(5);
+    const double alphas[] = {1, 0.35, 0.6, 0.999};
+    for (int trial = 0; trial < 1000; ++trial) {
+        Picture cairoDrawn(trial);
+        Picture direct(trial);
+        cairo_surface_t* mask =
+            runsMask(random, 1 + int(random() % 40), 1 + int(random() % 30), 255);
+        const int left = int(random() % (WIDTH + 20)) - 10;
+        const int top = int(random() % (HEIGHT + 20)) - 10;
+        const std::uint32_t color = random() & 0xFFFFFF;
+        const double alpha = alphas[trial % std::size(alphas)];
+        std::vector<PixelArea> clip;
+        if (trial % 2 == 0) {
+            clip = {{int(random() % 20), int(random() % 20), int(random() % 30), 10},
+                    {int(random() % 40), 30, 20, int(random() % 18)}};
+            for (const PixelArea& area : clip) {
+                cairo_rectangle(cairoDrawn.cr, area.x, area.y, area.width, area.height);
+            }
+            cairo_clip(cairoDrawn.cr);
+        }
+        setColor(cairoDrawn.cr, color, alpha);
+        cairo_mask_surface(cairoDrawn.cr, mask, left, top);
+        ASSERT_TRUE(pixel_box::fillThrough(testing::placedCanvas(direct.cr, clip), mask, left, top,
+                                           color, alpha));
+        ASSERT_EQ(cairoDrawn.differingPixels(direct), 0)
+            << "trial " << trial << " at " << left << "," << top << " alpha " << alpha;
+        cairo_surface_destroy(mask);
+    }
+}
+
+// A mask with levels between empty and full is smoothed coverage: Cairo composes it.
+TEST(PixelBoxTest, LeavesSmoothedMasksToCairo) {
+    std::mt19937 random(3);
+    cairo_surface_t* mask = runsMask(random, 12, 10, 128);
+    Picture picture(1);
+    Picture untouched(1);
+    EXPECT_FALSE(
+        pixel_box::fillThrough(testing::placedCanvas(picture.cr), mask, 2, 2, 0xFF0000, 1));
+    EXPECT_EQ(picture.differingPixels(untouched), 0);
+    cairo_surface_destroy(mask);
+}
+
 // Anything but a plain shift onto an ARGB32 image, drawn over, is left to Cairo.
 TEST(PixelBoxTest, LeavesOtherContextsToCairo) {
     const std::vector<std::pair<const char*, std::function<void(cairo_t*)>>> contexts{

@@ -116,6 +116,10 @@ cairo_surface_t* Image::cut(const Rect& r) const {
     if (!(right > left && bottom > top)) {
         return nullptr;
     }
+    if (whole_ != nullptr && left == 0 && top == 0 && right == width_ && bottom == height_) {
+        // The image itself, which can be drawn straight from its rows.
+        return cairo_surface_reference(whole_);
+    }
     if (whole_ != nullptr && left >= 0 && top >= 0 && right <= width_ && bottom <= height_) {
         return cairo_surface_create_for_rectangle(whole_, left, top, right - left, bottom - top);
     }

@@ -41,10 +41,11 @@ public:
     // Whether every pixel is fully opaque: drawn at full opacity, such a picture replaces what
     // lies under it, which is a plain copy instead of a blend.
     bool opaque() const { return opaque_; }
-    // A new surface (the caller destroys it) showing the image's whole pixels within the
+    // A surface (the caller releases it) showing the image's whole pixels within the
     // rectangle, its origin at the rectangle's, transparent where the rectangle reaches past
-    // the image: a view into the kept pixels where it can be, else a copy. Nothing for a
-    // rectangle without a whole pixel or not a number.
+    // the image: the kept surface itself for the whole image, a view into it where it can be,
+    // else a copy. Nothing for a rectangle without a whole pixel or not a number. Not to be
+    // drawn on.
     _cairo_surface* cut(const Rect& r) const;
 
     // The memory the pixels take.

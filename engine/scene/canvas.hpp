@@ -32,10 +32,33 @@ public:
     const Transform& place() const { return place_; }
     // The surface drawn on.
     cairo_surface_t* target() const { return cairo_get_group_target(cr_); }
+    // The surface drawn on when its pixels may be written straight: an ARGB32 image at one
+    // pixel per unit. Nothing otherwise.
+    cairo_surface_t* pixelTarget() const {
+        cairo_surface_t* surface = target();
+        double scaleX = 1;
+        double scaleY = 1;
+        cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+        const bool argbImage = cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
+                               cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
+        return argbImage && scaleX == 1 && scaleY == 1 ? surface : nullptr;
+    }
     // Drawing with the operator Cairo composes with by default.
     bool drawsOver() const { return cairo_get_operator(cr_) == CAIRO_OPERATOR_OVER; }
     // In the target's pixels, not overlapping.
     std::span<const PixelArea> clip() const { return clip_; }
+    // Calls `draw` with each area of the image target `surface` that drawing is limited to:
+    // each clip area, or the whole surface when there is no clip.
+    template <class Draw>
+    void eachArea(cairo_surface_t* surface, const Draw& draw) const {
+        if (clip_.empty()) {
+            draw(PixelArea{0, 0, cairo_image_surface_get_width(surface),
+                           cairo_image_surface_get_height(surface)});
+        }
+        for (const PixelArea& area : clip_) {
+            draw(area);
+        }
+    }
 
     // The same canvas with the node's place shifted by (x, y) target pixels.
     Canvas shifted(double x, double y) const {

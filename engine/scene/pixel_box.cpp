@@ -40,21 +40,14 @@ struct Target {
 
 bool target(const Canvas& canvas, Target& t) {
     const Transform& place = canvas.place();
-    if (place.scaleX != 1 || place.scaleY != 1 || !canvas.drawsOver()) {
+    t.surface = canvas.pixelTarget();
+    if (place.scaleX != 1 || place.scaleY != 1 || !canvas.drawsOver() || t.surface == nullptr) {
         return false;
     }
-    t.surface = canvas.target();
-    if (cairo_surface_get_type(t.surface) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(t.surface) != CAIRO_FORMAT_ARGB32) {
-        return false;
-    }
-    double scaleX = 1;
-    double scaleY = 1;
-    cairo_surface_get_device_scale(t.surface, &scaleX, &scaleY);
     cairo_surface_get_device_offset(t.surface, &t.deviceX, &t.deviceY);
     t.transformX = place.translateX;
     t.transformY = place.translateY;
-    return scaleX == 1 && scaleY == 1;
+    return true;
 }
 
 // Cairo's 16-bit colour channel of a value in [0, 1], and the 8 bits it is drawn with.
@@ -204,19 +197,15 @@ bool allOrNothing(cairo_surface_t* mask) {
     return binary;
 }
 
-bool drawFixed(const Target& t, std::span<const PixelArea> clip, std::int64_t x0, std::int64_t y0,
+bool drawFixed(const Canvas& canvas, const Target& t, std::int64_t x0, std::int64_t y0,
                std::int64_t x1, std::int64_t y1, std::uint32_t color, double alpha) {
     const int left = pixelEdge(std::min(x0, x1));
     const int top = pixelEdge(std::min(y0, y1));
     const PixelArea box{left, top, pixelEdge(std::max(x0, x1)) - left,
                         pixelEdge(std::max(y0, y1)) - top};
     const Solid solid(color, alpha, box.width);
-    if (clip.empty()) {
-        draw(t.surface, box, box, solid);
-    }
-    for (const PixelArea& limits : clip) {
-        draw(t.surface, box, limits, solid);
-    }
+    canvas.eachArea(t.surface,
+                    [&](const PixelArea& limits) { draw(t.surface, box, limits, solid); });
     return true;
 }
 
@@ -228,8 +217,8 @@ bool fill(const Canvas& canvas, double x0, double y0, double x1, double y1, std:
     if (!target(canvas, t)) {
         return false;
     }
-    return drawFixed(t, canvas.clip(), t.fixedX(x0), t.fixedY(y0), t.fixedX(x1), t.fixedY(y1),
-                     color, alpha);
+    return drawFixed(canvas, t, t.fixedX(x0), t.fixedY(y0), t.fixedX(x1), t.fixedY(y1), color,
+                     alpha);
 }
 
 bool strokeSegment(const Canvas& canvas, double x0, double y0, double x1, double y1, double width,
@@ -238,38 +227,28 @@ bool strokeSegment(const Canvas& canvas, double x0, double y0, double x1, double
     if ((x0 != x1 && y0 != y1) || !target(canvas, t)) {
         return false;
     }
-    const std::span<const PixelArea> clip = canvas.clip();
     const std::int64_t half = toFixed(width / 2);
     const std::int64_t ax = t.fixedX(x0);
     const std::int64_t ay = t.fixedY(y0);
     const std::int64_t bx = t.fixedX(x1);
     const std::int64_t by = t.fixedY(y1);
     if (x0 == x1) {
-        return drawFixed(t, clip, ax - half, ay, ax + half, by, color, alpha);
+        return drawFixed(canvas, t, ax - half, ay, ax + half, by, color, alpha);
     }
-    return drawFixed(t, clip, ax, ay - half, bx, by + half, color, alpha);
+    return drawFixed(canvas, t, ax, ay - half, bx, by + half, color, alpha);
 }
 
 bool fillThrough(const Canvas& canvas, cairo_surface_t* mask, int left, int top,
                  std::uint32_t color, double alpha) {
-    cairo_surface_t* surface = canvas.target();
-    double scaleX = 1;
-    double scaleY = 1;
-    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
-    if (!canvas.drawsOver() || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 || scaleX != 1 ||
-        scaleY != 1 || cairo_image_surface_get_format(mask) != CAIRO_FORMAT_A8 ||
-        !allOrNothing(mask)) {
+    cairo_surface_t* surface = canvas.pixelTarget();
+    if (surface == nullptr || !canvas.drawsOver() ||
+        cairo_image_surface_get_format(mask) != CAIRO_FORMAT_A8 || !allOrNothing(mask)) {
         return false;
     }
     const Solid solid(color, alpha, cairo_image_surface_get_width(mask));
-    const PixelArea everywhere = surfaceArea(surface);
-    if (canvas.clip().empty()) {
-        drawThrough(surface, mask, left, top, everywhere, solid);
-    }
-    for (const PixelArea& limits : canvas.clip()) {
+    canvas.eachArea(surface, [&](const PixelArea& limits) {
         drawThrough(surface, mask, left, top, limits, solid);
-    }
+    });
     return true;
 }
 

@@ -99,33 +99,25 @@ void lay(cairo_surface_t* target, cairo_surface_t* image, const PixelArea& place
 bool paint(const Canvas& canvas, cairo_surface_t* image, double x, double y, double width,
            double height, Compose compose) {
     const Transform& place = canvas.place();
-    cairo_surface_t* target = canvas.target();
-    if (place.scaleX != 1 || place.scaleY != 1 || !isArgbImage(target) || !isArgbImage(image) ||
+    cairo_surface_t* target = canvas.pixelTarget();
+    if (place.scaleX != 1 || place.scaleY != 1 || target == nullptr || !isArgbImage(image) ||
         (compose == Compose::Over && !canvas.drawsOver())) {
         return false;
     }
-    double scaleX = 1;
-    double scaleY = 1;
-    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
     double deviceX = 0;
     double deviceY = 0;
     cairo_surface_get_device_offset(target, &deviceX, &deviceY);
     PixelArea placed{0, 0, cairo_image_surface_get_width(image),
                      cairo_image_surface_get_height(image)};
-    if (scaleX != 1 || scaleY != 1 || width != placed.width || height != placed.height ||
+    if (width != placed.width || height != placed.height ||
         !wholeShift(x + place.translateX + deviceX, placed.x) ||
         !wholeShift(y + place.translateY + deviceY, placed.y)) {
         return false;
     }
     cairo_surface_flush(image);
     cairo_surface_flush(target);
-    const std::span<const PixelArea> clip = canvas.clip();
-    if (clip.empty()) {
-        lay(target, image, placed, placed, compose);
-    }
-    for (const PixelArea& limits : clip) {
-        lay(target, image, placed, limits, compose);
-    }
+    canvas.eachArea(target,
+                    [&](const PixelArea& limits) { lay(target, image, placed, limits, compose); });
     return true;
 }
 

@@ -9,19 +9,50 @@
 
 namespace engine {
 
+// Areas of a context's target to clip the context to before anything draws on it through
+// Cairo. Clipping to many areas costs more than most frames' drawing through Cairo, and many
+// frames draw straight into the pixels only: the clip is set when a drawing first asks for the
+// context.
+class DeferredClip {
+public:
+    explicit DeferredClip(std::span<const PixelArea> areas) : areas_(areas) {}
+
+    void apply(cairo_t* cr) {
+        if (applied_) {
+            return;
+        }
+        applied_ = true;
+        cairo_identity_matrix(cr);
+        for (const PixelArea& area : areas_) {
+            cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+        }
+        cairo_clip(cr);
+    }
+
+private:
+    std::span<const PixelArea> areas_;
+    bool applied_ = false;
+};
+
 // What a node draws on: a Cairo context, the node's place on the context's target, and the
-// areas of that target the context is clipped to (none: not clipped). The renderer keeps each
+// areas of that target drawing is limited to (none: not limited). The renderer keeps each
 // node's place itself, so that a node drawn straight into the pixels costs no Cairo state;
-// only a node that draws through Cairo has the context's transform set, by asking for it.
+// only a node that draws through Cairo has the context's transform set, and a deferred clip
+// applied, by asking for it.
 // Only the scene's own sources include this header, so that game code never sees Cairo.
 class Canvas {
 public:
-    Canvas(cairo_t* cr, const Transform& place, std::span<const PixelArea> clip = {})
-        : cr_(cr), place_(place), clip_(clip) {}
+    // `deferred`, when given, clips the context to areas holding `clip`.
+    Canvas(cairo_t* cr, const Transform& place, std::span<const PixelArea> clip = {},
+           DeferredClip* deferred = nullptr)
+        : cr_(cr), place_(place), clip_(clip), deferred_(deferred) {}
 
     // The context, its transform set to the node's place. A node that changes any other state
     // of it restores that state before it returns.
     cairo_t* cairo() const {
+        if (deferred_ != nullptr) {
+            deferred_->apply(cr_);
+        }
         cairo_matrix_t m;
         cairo_matrix_init(&m, place_.scaleX, 0, 0, place_.scaleY, place_.translateX,
                           place_.translateY);
@@ -60,12 +91,14 @@ public:
         }
     }
 
+    // The same canvas for a drawing placed by `place`.
+    Canvas placedAt(const Transform& place) const { return Canvas(cr_, place, clip_, deferred_); }
     // The same canvas with the node's place shifted by (x, y) target pixels.
     Canvas shifted(double x, double y) const {
         Transform moved = place_;
         moved.translateX += x;
         moved.translateY += y;
-        return Canvas(cr_, moved, clip_);
+        return placedAt(moved);
     }
 
     // Sets the source to a 0xRRGGBB colour at the given alpha.
@@ -78,6 +111,7 @@ private:
     cairo_t* cr_;
     Transform place_;
     std::span<const PixelArea> clip_;
+    DeferredClip* deferred_;
 };
 
 }  // namespace engine

@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 // Two areas are drawn as one when they overlap, or when that adds at most this many unchanged
-// pixels: each area costs every drawing over it a pass of its own.
+// pixels: each area costs every drawing over it some set-up of its own.
 constexpr int JOIN_SLACK = 128;
 // Past this many areas, or half the surface, the whole surface is marked.
 constexpr std::size_t MOST_AREAS = 32;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "engine/scene/canvas.hpp"
 #include "engine/scene/container.hpp"
@@ -151,7 +152,7 @@ bool Renderer::render(const Node& stage) {
     }
     // A fresh context per frame: a drawing error cannot leave later frames blank.
     cairo_t* cr = cairo_create(surface_);
-    if (damage_.whole() || damage_.areas().size() > MOST_AREAS_DRAWN_APART) {
+    if (damage_.whole()) {
         underCover_ = cover_ != nullptr;
         if (cover_ == nullptr) {
             clear(stage);
@@ -169,30 +170,31 @@ bool Renderer::render(const Node& stage) {
 void Renderer::drawChangedAreas(cairo_t* cr) {
     // What the frame shows is listed already, without what lies under the cover.
     underCover_ = false;
-    for (const PixelArea& area : damage_.areas()) {
-        cairo_save(cr);
-        cairo_rectangle(cr, area.x, area.y, area.width, area.height);
-        cairo_clip(cr);
-        const std::span<const PixelArea> clip(&area, 1);
-        if (cover_ == nullptr && !pixel_box::fill(Canvas(cr, Transform{}, clip), area.x, area.y,
-                                                  area.right(), area.bottom(), 0x000000, 1)) {
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            cairo_set_source_rgb(cr, 0, 0, 0);
-            cairo_paint(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    const std::span<const PixelArea> areas = damage_.areas();
+    DeferredClip deferred(areas);
+    const Canvas changed(cr, Transform{}, areas, &deferred);
+    if (cover_ == nullptr &&
+        !pixel_box::fill(changed, 0, 0, size_.width, size_.height, 0x000000, 1)) {
+        cairo_t* context = changed.cairo();
+        cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(context, 0, 0, 0);
+        cairo_paint(context);
+        cairo_set_operator(context, CAIRO_OPERATOR_OVER);
+    }
+    for (const FrameDamage::Shown& shown : damage_.shown()) {
+        // Only the areas the drawing reaches: it leaves the others as they are anyway.
+        reached_.clear();
+        std::copy_if(areas.begin(), areas.end(), std::back_inserter(reached_),
+                     [&shown](const PixelArea& area) { return shown.pixels.intersects(area); });
+        if (reached_.empty()) {
+            continue;
         }
-        for (const FrameDamage::Shown& shown : damage_.shown()) {
-            if (!shown.pixels.intersects(area)) {
-                continue;
-            }
-            if (placement::blurred(*shown.node)) {
-                drawBlurred(cr, *shown.node, shown.alpha, shown.place, clip);
-            } else {
-                Canvas canvas(cr, shown.place, clip);
-                shown.node->paint(canvas, shown.alpha);
-            }
+        Canvas canvas(cr, shown.place, reached_, &deferred);
+        if (placement::blurred(*shown.node)) {
+            drawBlurred(canvas, *shown.node, shown.alpha);
+        } else {
+            shown.node->paint(canvas, shown.alpha);
         }
-        cairo_restore(cr);
     }
     // A blurred group that lies outside every area keeps its picture.
     for (const FrameDamage::Shown& shown : damage_.shown()) {
@@ -293,7 +295,7 @@ void Renderer::drawAt(cairo_t* cr, const Node& node, double alpha, const Transfo
     }
     const Transform place = parent.then(node.localTransform());
     if (placement::blurred(node)) {
-        drawBlurred(cr, node, alpha, place, {});
+        drawBlurred(Canvas(cr, place), node, alpha);
     } else {
         drawChildren(cr, node, alpha, place);
     }
@@ -310,8 +312,8 @@ void Renderer::drawChildren(cairo_t* cr, const Node& node, double alpha, const T
     }
 }
 
-void Renderer::drawBlurred(cairo_t* cr, const Node& node, double alpha, const Transform& place,
-                           std::span<const PixelArea> clip) {
+void Renderer::drawBlurred(const Canvas& canvas, const Node& node, double alpha) {
+    const Transform& place = canvas.place();
     std::unique_ptr<BlurredGroup>& slot = blurred_[&node];
     if (!slot) {
         slot = std::make_unique<BlurredGroup>();
@@ -347,13 +349,14 @@ void Renderer::drawBlurred(cairo_t* cr, const Node& node, double alpha, const Tr
     double offsetX = 0;
     double offsetY = 0;
     cairo_surface_get_device_offset(group.layer.surface, &offsetX, &offsetY);
+    const Canvas onTarget = canvas.placedAt(Transform{});
     if (alpha >= 1 &&
-        pixel_copy::paint(Canvas(cr, Transform{}, clip), group.layer.surface, -offsetX, -offsetY,
-                          group.layer.width, group.layer.height, pixel_copy::Compose::Over)) {
+        pixel_copy::paint(onTarget, group.layer.surface, -offsetX, -offsetY, group.layer.width,
+                          group.layer.height, pixel_copy::Compose::Over)) {
         return;
     }
+    cairo_t* cr = onTarget.cairo();
     cairo_save(cr);
-    cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, group.layer.surface, 0, 0);
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);

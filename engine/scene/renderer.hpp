@@ -19,6 +19,7 @@ struct _cairo_surface;
 
 namespace engine {
 
+class Canvas;
 class Node;
 
 // Draws the stage into one premultiplied ARGB32 picture of the size it is given, cleared to
@@ -26,11 +27,6 @@ class Node;
 // PNGs.
 class Renderer {
 public:
-    // Each changed area drawn on its own costs each drawing over it a pass through Cairo,
-    // whose set-up outweighs the pixels saved once the areas are more than a few: the whole
-    // surface is drawn then, though only the areas are shown anew.
-    static constexpr std::size_t MOST_AREAS_DRAWN_APART = 4;
-
     explicit Renderer(SurfaceSize size);
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -78,7 +74,7 @@ private:
     // Marks in covered_ the rows that the node's and its children's opaque drawings cover from
     // edge to edge; false at the first drawing that may leave a pixel showing what lay under it.
     bool markCoveredRows(const Node& node, const Transform& parent, double parentAlpha);
-    // Draws, area by area, what the frame shows over the areas that changed.
+    // Draws what the frame shows over the areas that changed, in one pass clipped to them all.
     void drawChangedAreas(_cairo* cr);
     // Each draws under the place of the node's parent on the context's target (`parent`) or
     // the node's own (`place`): the renderer keeps the places, and a node sets the context's
@@ -87,10 +83,9 @@ private:
     // Draws the node and everything under it with the given opacity in place of its own.
     void drawAt(_cairo* cr, const Node& node, double alpha, const Transform& parent);
     void drawChildren(_cairo* cr, const Node& node, double alpha, const Transform& place);
-    // Lays the group's blurred picture, made anew when it changed, within `clip` (none: the
-    // whole picture).
-    void drawBlurred(_cairo* cr, const Node& node, double alpha, const Transform& place,
-                     std::span<const PixelArea> clip);
+    // Lays the group's blurred picture, made anew when it changed, on the canvas, which holds
+    // the group's place.
+    void drawBlurred(const Canvas& canvas, const Node& node, double alpha);
     PixelArea screen() const;
     // The part of an area that is blurred: all of it, or only what lands on the surface.
     PixelArea wantedPart(const PixelArea& area, bool top) const;
@@ -129,6 +124,8 @@ private:
     std::vector<ApartChild> apart_;
     std::vector<BlurredPart> clusterPictures_;
     std::vector<BlurMix::Weighted> mixed_;
+    // The changed areas the drawing at hand reaches.
+    std::vector<PixelArea> reached_;
     std::vector<bool> covered_;
     const Node* cover_ = nullptr;
     FrameDamage damage_;

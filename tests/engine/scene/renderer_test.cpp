@@ -546,14 +546,12 @@ TEST(RendererTest, DrawingOnlyWhatChangedGivesThePictureOfAWholeFrame) {
         ASSERT_EQ(reference.changedAreas().size(), 1u);
         const PixelArea all{0, 0, 240, 192};
         ASSERT_EQ(reference.changedAreas().front(), all);
-        const std::size_t areas = partial.changedAreas().size();
-        if (drawn && !(partial.changedAreas().front() == all) &&
-            areas <= Renderer::MOST_AREAS_DRAWN_APART) {
+        if (drawn && !(partial.changedAreas().front() == all)) {
             ++partialFrames;
         }
         ASSERT_EQ(largestDifference(partial, reference), 0) << "frame " << frame;
     }
-    // Most frames were drawn area by area.
+    // Most frames were drawn over their changed areas only.
     EXPECT_GT(partialFrames, 150);
 }
 

@@ -115,10 +115,10 @@ void Picture::paint(Canvas& canvas, double alpha) const {
                           sourceOpaque_ ? pixel_copy::Compose::Copy : pixel_copy::Compose::Over)) {
         return;
     }
-    cairo_t* cr = canvas.cairo();
-    if (resized && prescaled_.paint(cr, sourceSurface_, {s.width, s.height}, d, alpha)) {
+    if (resized && prescaled_.paint(canvas, sourceSurface_, {s.width, s.height}, d, alpha)) {
         return;
     }
+    cairo_t* cr = canvas.cairo();
     cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_translate(cr, d.x, d.y);

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "engine/scene/canvas.hpp"
 #include "engine/scene/image.hpp"
+#include "engine/scene/pixel_copy.hpp"
 
 namespace engine {
 
@@ -23,18 +25,17 @@ void PrescaledImage::reset() {
     kept_ = false;
 }
 
-bool PrescaledImage::paint(cairo_t* cr, cairo_surface_t* source, Point sourceSize,
+bool PrescaledImage::paint(const Canvas& canvas, cairo_surface_t* source, Point sourceSize,
                            const Rect& drawn, double alpha) {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    cairo_matrix_translate(&m, drawn.x, drawn.y);
-    cairo_matrix_scale(&m, drawn.width / sourceSize.x, drawn.height / sourceSize.y);
-    const double left = std::floor(m.x0);
-    const double top = std::floor(m.y0);
-    const Key key{m.xx, m.yy, m.x0 - left, m.y0 - top};
-    const double keptPixels =
-        (key.fractionX + sourceSize.x * m.xx + 1) * (key.fractionY + sourceSize.y * m.yy + 1);
-    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0 && m.yy > 0) || !std::isfinite(left + top) ||
+    // The picture's own transform on the target: its place, then its stretch.
+    const Transform m = canvas.place().then(
+        Transform{drawn.width / sourceSize.x, drawn.height / sourceSize.y, drawn.x, drawn.y});
+    const double left = std::floor(m.translateX);
+    const double top = std::floor(m.translateY);
+    const Key key{m.scaleX, m.scaleY, m.translateX - left, m.translateY - top};
+    const double keptPixels = (key.fractionX + sourceSize.x * m.scaleX + 1) *
+                              (key.fractionY + sourceSize.y * m.scaleY + 1);
+    if (!(m.scaleX > 0 && m.scaleY > 0) || !std::isfinite(left + top) ||
         !(keptPixels <= MAX_KEPT_PIXELS)) {
         return false;
     }
@@ -42,15 +43,23 @@ bool PrescaledImage::paint(cairo_t* cr, cairo_surface_t* source, Point sourceSiz
         rescale(source, sourceSize, key);
         kept_ = true;
     }
+    const int width = cairo_image_surface_get_width(scaled_);
+    const int height = cairo_image_surface_get_height(scaled_);
+    // The kept pixels lie on whole pixels of the target: at full opacity, copied or laid over.
+    const Canvas onTarget = canvas.placedAt(Transform{});
+    if (alpha >= 1 &&
+        pixel_copy::paint(onTarget, scaled_, left, top, width, height,
+                          keptOpaque_ ? pixel_copy::Compose::Copy : pixel_copy::Compose::Over)) {
+        return true;
+    }
+    cairo_t* cr = onTarget.cairo();
     cairo_save(cr);
-    cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, scaled_, left, top);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     if (alpha >= 1 && keptOpaque_) {
         // Copied within its own rectangle, since a copy also clears where the source is not.
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_rectangle(cr, left, top, cairo_image_surface_get_width(scaled_),
-                        cairo_image_surface_get_height(scaled_));
+        cairo_rectangle(cr, left, top, width, height);
         cairo_clip(cr);
     }
     cairo_paint_with_alpha(cr, alpha);

@@ -3,10 +3,11 @@
 #include "engine/scene/point.hpp"
 #include "engine/scene/rect.hpp"
 
-struct _cairo;
 struct _cairo_surface;
 
 namespace engine {
+
+class Canvas;
 
 // A stretched picture scaled once and kept: while its size on screen and its place within a
 // pixel stay the same, each frame copies the kept pixels instead of resampling the source.
@@ -18,10 +19,10 @@ public:
     PrescaledImage(const PrescaledImage&) = delete;
     PrescaledImage& operator=(const PrescaledImage&) = delete;
 
-    // Draws `source` (of size `sourceSize`) stretched over `drawn` in the context's user space,
-    // smoothed, at the given alpha. False, with nothing drawn, when the context's transform is
-    // not a plain scale and shift, or the picture on screen would be too large to keep.
-    bool paint(_cairo* cr, _cairo_surface* source, Point sourceSize, const Rect& drawn,
+    // Draws `source` (of size `sourceSize`) stretched over `drawn` in the canvas's user space,
+    // smoothed, at the given alpha. False, with nothing drawn, when the canvas's place mirrors
+    // the picture, or the picture on screen would be too large to keep.
+    bool paint(const Canvas& canvas, _cairo_surface* source, Point sourceSize, const Rect& drawn,
                double alpha);
     // Forgets the kept pixels (the source changed); the next paint scales afresh.
     void reset();

@@ -16,6 +16,8 @@ public:
     // `buttons` holds every button down at the moment of the press, the new one included.
     virtual void pointer_down(double x, double y, unsigned buttons) = 0;
     virtual void pointer_move(double x, double y) = 0;
+    // The pointer left the window.
+    virtual void pointer_leave() = 0;
     // Key names as the game knows them: "ArrowLeft", " ", "a", "Enter", ...
     virtual void key_down(std::string_view name) = 0;
     // Whether the pointer is over something that shows the pointing hand.

@@ -65,6 +65,10 @@ bool main_loop::handle(const void* raw) {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 return false;
             }
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+                input_.pointer_leave();
+                window_.show_hand_cursor(false);
+            }
             window_.window_event(event.window.event);
             break;
         // The pressed button always counts: by the time a quick click's press is handled, the

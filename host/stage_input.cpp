@@ -13,6 +13,10 @@ void stage_input::pointer_move(double x, double y) {
     pointer_.pointerMove(x, y);
 }
 
+void stage_input::pointer_leave() {
+    pointer_.pointerLeave();
+}
+
 void stage_input::key_down(std::string_view name) {
     keys_.keyDown(name);
 }

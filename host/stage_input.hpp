@@ -17,6 +17,7 @@ public:
 
     void pointer_down(double x, double y, unsigned buttons) override;
     void pointer_move(double x, double y) override;
+    void pointer_leave() override;
     void key_down(std::string_view name) override;
     bool wants_hand_cursor() const override;
 

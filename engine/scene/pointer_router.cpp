@@ -65,10 +65,18 @@ void PointerRouter::pointerMove(double x, double y) {
     Node* hit = stage_.hitTest(x, y);
     cursor_ = cursorOf(hit);
     // The usual case, on every frame: the pointer is over what it was over.
-    if (stillHovered(hit)) {
-        return;
+    if (!stillHovered(hit)) {
+        hover(chainOf(hit));
     }
-    std::vector<Tracked> next = chainOf(hit);
+}
+
+void PointerRouter::pointerLeave() {
+    pointer_.reset();
+    cursor_ = Cursor::Default;
+    hover({});
+}
+
+void PointerRouter::hover(std::vector<Tracked> next) {
     // Compared by lifetime, so that a new node at a freed one's address is a different node.
     auto contains = [](const std::vector<Tracked>& chain, const Tracked& t) {
         return std::any_of(chain.begin(), chain.end(), [&](const Tracked& other) {
@@ -77,7 +85,6 @@ void PointerRouter::pointerMove(double x, double y) {
         });
     };
     const std::vector<Tracked> previous = std::exchange(hovered_, next);
-
     for (const Tracked& t : previous) {
         if (t.alive() && !contains(next, t) && t.node->onPointerOut()) {
             const Node::HoverHandler handler = t.node->onPointerOut();

@@ -27,6 +27,9 @@ public:
     // Routes a press; returns whether a control took it.
     bool pointerDown(const PointerEvent& event);
     void pointerMove(double x, double y);
+    // The pointer left the window: whatever it hovered is left too, and nothing is hovered
+    // until it moves over the window again.
+    void pointerLeave();
     // Hovers again at the last pointer position, for a stage that changed under a still
     // pointer; the loop calls it once per frame.
     void refresh();
@@ -50,6 +53,8 @@ private:
     bool stillHovered(Node* hit) const;
     // The cursor of the innermost node in the chain that sets one.
     static Cursor cursorOf(Node* hit);
+    // Makes `next` the hovered chain, telling the nodes that the pointer left or came over.
+    void hover(std::vector<Tracked> next);
 
     Stage& stage_;
     std::optional<Point> pointer_;

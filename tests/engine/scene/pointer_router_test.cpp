@@ -127,6 +127,22 @@ TEST_F(PointerRouterTest, RefreshNoticesAControlHiddenUnderAStillPointer) {
     EXPECT_EQ(log, (std::vector<std::string>{"out"}));
 }
 
+TEST_F(PointerRouterTest, PointerLeavingTheWindowLeavesWhatItHoveredUntilItComesBack) {
+    auto* button = control(stage, "button", 0, 0);
+    button->setCursor(Cursor::Pointer);
+    button->setOnPointerOver([this] { log.push_back("over"); });
+    button->setOnPointerOut([this] { log.push_back("out"); });
+    router.pointerMove(10, 10);
+    router.pointerLeave();
+    EXPECT_EQ(router.cursor(), Cursor::Default);
+    // A still stage is not hovered again from where the pointer was.
+    router.refresh();
+    EXPECT_EQ(router.cursor(), Cursor::Default);
+    router.pointerMove(10, 10);
+    EXPECT_EQ(router.cursor(), Cursor::Pointer);
+    EXPECT_EQ(log, (std::vector<std::string>{"over", "out", "over"}));
+}
+
 TEST_F(PointerRouterTest, HoveredNodeThatIsDestroyedGetsNoOut) {
     auto* button = control(stage, "button", 0, 0);
     button->setOnPointerOut([this] { log.push_back("out"); });

@@ -263,8 +263,12 @@ void TetrisScene::updateUI() {
 }
 
 void TetrisScene::drawBoard() {
-    cells->clear();
     const auto& board = game.board();
+    if (drawnBoard == board) {
+        return;
+    }
+    drawnBoard = board;
+    cells->clear();
     for (int row = 0; row < TetrisRules::ROWS; ++row) {
         for (int column = 0; column < TetrisRules::COLUMNS; ++column) {
             const int kind = board[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
@@ -285,8 +289,12 @@ void TetrisScene::drawBoard() {
 }
 
 void TetrisScene::drawPiece() {
-    pieceCells->clear();
     const auto& piece = game.currentPiece();
+    if (drawnPiece == piece) {
+        return;
+    }
+    drawnPiece = piece;
+    pieceCells->clear();
     if (!piece) {
         return;
     }

@@ -88,6 +88,10 @@ private:
     engine::Container* boardContainer = nullptr;
     engine::Shape* cells = nullptr;
     engine::Shape* pieceCells = nullptr;
+    // What the board and the piece were last drawn from: redrawing the same would draw the
+    // same picture, so a tick that changed neither leaves them as they are.
+    std::optional<TetrisRules::Board> drawnBoard;
+    std::optional<std::optional<TetrisRules::Piece>> drawnPiece;
     engine::Text* scoreText = nullptr;
     engine::Text* highText = nullptr;
     engine::Text* levelText = nullptr;

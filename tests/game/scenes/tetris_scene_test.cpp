@@ -161,6 +161,23 @@ TEST_F(TetrisSceneTest, GravityRunsOnTheTicksOnlyWhilePlaying) {
     EXPECT_FALSE(scene.isActive());
 }
 
+// Redrawing an unchanged board and piece would draw the same picture: such a tick draws
+// nothing, and the next change shows at the next tick.
+TEST_F(TetrisSceneTest, OnlyATickAfterAChangeDrawsTheBoardAnew) {
+    app.random.queue({drawFor(I)});
+    pressStart();
+    scene.update(1);
+    render();
+    scene.update(1);
+    EXPECT_FALSE(app.runtime.render());
+    key("ArrowLeft");
+    scene.update(1);
+    ASSERT_TRUE(app.runtime.render());
+    // The piece's first cell moved from column 4 to column 3 of row 0.
+    EXPECT_EQ(rgb(80 + 3 * 8 + 3, 24).b, 0xFF);
+    EXPECT_LT(rgb(80 + 7 * 8 + 3, 24).b, 0x22);
+}
+
 TEST_F(TetrisSceneTest, ClearedRowsShowAtOnceAndTenRaiseTheLevel) {
     for (int drop = 1; drop <= 3; ++drop) {
         app.random.queue({drawFor(I)});

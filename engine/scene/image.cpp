@@ -104,7 +104,7 @@ Image::~Image() {
     cairo_surface_destroy(whole_);
 }
 
-cairo_surface_t* Image::cut(const Rect& r) const {
+cairo_surface_t* Image::cut(const Rect& r, cairo_surface_t* reuse) const {
     if (!std::isfinite(r.x + r.y + r.width + r.height)) {
         return nullptr;
     }
@@ -132,13 +132,24 @@ cairo_surface_t* Image::cut(const Rect& r) const {
     if (x1 <= x0 || y1 <= y0) {
         return nullptr;
     }
-    cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
-    if (cairo_surface_status(part) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(part);
-        return nullptr;
+    cairo_surface_t* part = nullptr;
+    if (reuse != nullptr && cairo_surface_get_reference_count(reuse) == 1 &&
+        cairo_surface_get_type(reuse) == CAIRO_SURFACE_TYPE_IMAGE &&
+        cairo_image_surface_get_width(reuse) == x1 - x0 &&
+        cairo_image_surface_get_height(reuse) == y1 - y0) {
+        part = cairo_surface_reference(reuse);
+        cairo_surface_flush(part);
+        std::memset(cairo_image_surface_get_data(part), 0,
+                    std::size_t(cairo_image_surface_get_stride(part)) * std::size_t(y1 - y0));
+    } else {
+        part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
+        if (cairo_surface_status(part) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(part);
+            return nullptr;
+        }
+        cairo_surface_flush(part);
     }
-    cairo_surface_flush(part);
-    // A new surface is transparent: only the image's own pixels are copied in.
+    // The surface is transparent: only the image's own pixels are copied in.
     const int inX0 = std::max(x0, 0);
     const int inY0 = std::max(y0, 0);
     const int inX1 = std::min(x1, width_);

@@ -45,8 +45,10 @@ public:
     // rectangle, its origin at the rectangle's, transparent where the rectangle reaches past
     // the image: the kept surface itself for the whole image, a view into it where it can be,
     // else a copy. Nothing for a rectangle without a whole pixel or not a number. Not to be
-    // drawn on.
-    _cairo_surface* cut(const Rect& r) const;
+    // drawn on. A copy is made in `reuse`, a copy cut before that no one else holds, when it
+    // has the size needed: a picture stepping through the frames of a strip then makes no
+    // new surface for each.
+    _cairo_surface* cut(const Rect& r, _cairo_surface* reuse = nullptr) const;
 
     // The memory the pixels take.
     std::size_t bytesHeld() const;

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <utility>
 
 #include "engine/scene/canvas.hpp"
 #include "engine/scene/image.hpp"
@@ -79,14 +80,15 @@ bool Picture::hitsOwn(Point local) const {
 
 void Picture::rebuildSourceSurface() {
     prescaled_.reset();
-    cairo_surface_destroy(sourceSurface_);
-    sourceSurface_ = nullptr;
+    cairo_surface_t* before = std::exchange(sourceSurface_, nullptr);
     sourceOpaque_ = false;
     if (!image_) {
+        cairo_surface_destroy(before);
         return;
     }
     const Rect s = source();
-    sourceSurface_ = image_->cut(s);
+    sourceSurface_ = image_->cut(s, before);
+    cairo_surface_destroy(before);
     // A rectangle reaching past the image shows transparent pixels there.
     sourceOpaque_ = image_->opaque() && s.x >= 0 && s.y >= 0 && s.right() <= image_->width() &&
                     s.bottom() <= image_->height();

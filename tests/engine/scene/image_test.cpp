@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "tests/engine/scene/png_fixture.hpp"
@@ -85,21 +86,40 @@ TEST(ImageTest, CutShowsTheRectanglesWholePixelsTransparentBeyondTheImage) {
             const int top = int(std::ceil(r.y));
             const int w = int(std::floor(r.right())) - left;
             const int h = int(std::floor(r.bottom())) - top;
+            const auto differing = [&](cairo_surface_t* cut) {
+                const std::vector<std::uint32_t> pixels = shown(cut, w, h);
+                int count = 0;
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < w; ++x) {
+                        const int ix = left + x;
+                        const int iy = top + y;
+                        const bool inside = ix >= 0 && iy >= 0 && ix < 37 && iy < 21;
+                        count += pixels[y * w + x] != (inside ? colour(ix, iy) : 0u);
+                    }
+                }
+                return count;
+            };
             cairo_surface_t* cut = image->cut(r);
             ASSERT_NE(cut, nullptr);
-            const std::vector<std::uint32_t> pixels = shown(cut, w, h);
-            cairo_surface_destroy(cut);
-            int differing = 0;
-            for (int y = 0; y < h; ++y) {
-                for (int x = 0; x < w; ++x) {
-                    const int ix = left + x;
-                    const int iy = top + y;
-                    const bool inside = ix >= 0 && iy >= 0 && ix < 37 && iy < 21;
-                    differing += pixels[y * w + x] != (inside ? colour(ix, iy) : 0u);
-                }
-            }
-            EXPECT_EQ(differing, 0)
+            EXPECT_EQ(differing(cut), 0)
                 << storage << " " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+            // A copy that no one else holds is cut into again, whatever it held before.
+            const bool copy = cairo_surface_get_reference_count(cut) == 1 &&
+                              cairo_image_surface_get_data(cut) != nullptr;
+            if (copy) {
+                cairo_surface_flush(cut);
+                std::memset(cairo_image_surface_get_data(cut), 0x7F,
+                            std::size_t(cairo_image_surface_get_stride(cut)) *
+                                std::size_t(cairo_image_surface_get_height(cut)));
+                cairo_surface_mark_dirty(cut);
+            }
+            cairo_surface_t* again = image->cut(r, cut);
+            if (copy) {
+                EXPECT_EQ(again, cut) << storage << " " << r.x << "," << r.y;
+            }
+            EXPECT_EQ(differing(again), 0) << storage << " again " << r.x << "," << r.y;
+            cairo_surface_destroy(again);
+            cairo_surface_destroy(cut);
         }
     }
 }

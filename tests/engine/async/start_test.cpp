@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <asio/redirect_error.hpp>
+#include <asio/steady_timer.hpp>
 #include <asio/use_awaitable.hpp>
 #include <optional>
 #include <stdexcept>

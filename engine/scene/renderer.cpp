@@ -79,23 +79,51 @@ bool sameFilter(const BlurFilter& a, const BlurFilter& b) {
 
 }  // namespace
 
-// A child's blurred picture at full opacity, and what it was made from.
-struct Renderer::KeptPart {
+// A child drawn into kept blurred pictures, as it was then.
+struct Renderer::KeptMember {
     const Node* node = nullptr;
     std::weak_ptr<const void> lifetime;
     std::uint64_t drawingRevision = 0;
-    BlurredPart picture;
-    bool used = false;
 
     bool madeFrom(const Node& child) const {
         return node == &child && !lifetime.expired() && drawingRevision == child.drawingRevision();
     }
 };
 
+// The blurred pictures of a cluster of children (a child alone is a cluster of one), one for
+// each set of its members drawn together at full opacity, kept at the set's bits less one. A
+// member's opacity scales its own drawing and what it hides of the members under it, so it
+// enters the cluster's picture at most to the first power: at any opacities, that picture is
+// the sum of the kept ones, each weighted by the product over the members of the opacity of
+// one in the set and one less the opacity of one outside it.
+struct Renderer::KeptCluster {
+    std::vector<KeptMember> members;
+    std::vector<BlurredPart> pictures;
+    bool used = false;
+
+    bool madeFrom(std::span<const ApartChild* const> now) const {
+        return members.size() == now.size() &&
+               std::equal(members.begin(), members.end(), now.begin(),
+                          [](const KeptMember& kept, const ApartChild* child) {
+                              return kept.madeFrom(*child->node);
+                          });
+    }
+
+    // The weight of the picture of `set` at the members' opacities now.
+    double weight(std::size_t set) const {
+        double product = 1;
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const double alpha = members[i].node->alpha();
+            product *= (set >> i & 1) != 0 ? alpha : 1 - alpha;
+        }
+        return product;
+    }
+};
+
 // A blurred group's picture and what it was made from: the group's drawing (its own opacity is
 // applied when it is composed), its filter, its place on the surface and whether only its part
-// on the surface was blurred (a group at the top). While its children stay apart and only
-// their opacities change, the picture is summed from each child's kept blurred picture.
+// on the surface was blurred (a group at the top). While its children keep their drawings and
+// only their opacities change, the picture is summed from their clusters' kept pictures.
 struct Renderer::BlurredGroup {
     Layer layer;
     std::weak_ptr<const void> lifetime;
@@ -105,7 +133,8 @@ struct Renderer::BlurredGroup {
     bool top = false;
     bool shows = false;
     bool used = false;
-    std::vector<KeptPart> parts;
+    // Each kept in place, so that the sum can point at its pictures.
+    std::vector<std::unique_ptr<KeptCluster>> clusters;
 
     bool placedAs(const Transform& at, bool atTop, const BlurFilter& f) const {
         // A live node at the same address is the same node.
@@ -116,22 +145,14 @@ struct Renderer::BlurredGroup {
         return placedAs(at, atTop, *node.blur()) && revision == node.drawingRevision();
     }
 
-    KeptPart& partFor(const Node& child) {
-        for (KeptPart& part : parts) {
-            if (part.node == &child) {
-                return part;
+    // The kept pictures of the cluster whose first member is `first`, made anew if none.
+    KeptCluster& clusterFor(const Node& first) {
+        for (const auto& kept : clusters) {
+            if (!kept->members.empty() && kept->members.front().node == &first) {
+                return *kept;
             }
         }
-        return parts.emplace_back();
-    }
-
-    const KeptPart* findPart(const Node& child) const {
-        for (const KeptPart& part : parts) {
-            if (part.node == &child) {
-                return &part;
-            }
-        }
-        return nullptr;
+        return *clusters.emplace_back(std::make_unique<KeptCluster>());
     }
 };
 
@@ -333,11 +354,11 @@ void Renderer::drawBlurred(const Canvas& canvas, const Node& node, double alpha)
             placement::blurRegion(node, place, filter, screen());
         group.shows = region.has_value();
         if (!region) {
-            group.parts.clear();
+            group.clusters.clear();
         } else if (samePlace && findApartChildren(node, place, filter)) {
             mixParts(group, *region);
         } else {
-            group.parts.clear();
+            group.clusters.clear();
             blurGroup(group, node, *region);
         }
     }
@@ -408,7 +429,7 @@ bool Renderer::findApartChildren(const Node& node, const Transform& place,
         // Only a drawing that fades as one picture is its full-opacity picture times its
         // opacity.
         const double alpha = child->alpha();
-        if (!child->children().empty() || !child->fadesAsOnePicture() ||
+        if (!child->children().empty() || child->blur() || !child->fadesAsOnePicture() ||
             !(alpha >= 0 && alpha <= 1)) {
             return false;
         }
@@ -433,50 +454,61 @@ bool Renderer::findApartChildren(const Node& node, const Transform& place,
             }
         }
     }
-    return apart_.size() <= 1 ||
+    // One cluster too large to keep is the group blurred whole.
+    return apart_.size() <= MOST_KEPT_MEMBERS ||
            std::any_of(apart_.begin(), apart_.end(), [this](const ApartChild& child) {
                return child.cluster != apart_.front().cluster;
            });
 }
 
-bool Renderer::alone(const ApartChild& child) const {
-    return std::count_if(apart_.begin(), apart_.end(), [&child](const ApartChild& other) {
-               return other.cluster == child.cluster;
-           }) == 1;
+void Renderer::listMembers(std::size_t cluster) {
+    members_.clear();
+    for (const ApartChild& child : apart_) {
+        if (child.cluster == cluster) {
+            members_.push_back(&child);
+        }
+    }
 }
 
 void Renderer::mixParts(BlurredGroup& group, const PixelArea& region) {
-    for (KeptPart& part : group.parts) {
-        part.used = false;
+    for (const auto& kept : group.clusters) {
+        kept->used = false;
     }
-    std::size_t clusters = 0;
-    for (const ApartChild& child : apart_) {
-        if (!alone(child)) {
-            // A cluster is blurred once, at the child it is named by.
-            if (child.cluster == std::size_t(&child - apart_.data())) {
-                if (clusterPictures_.size() <= clusters) {
-                    clusterPictures_.resize(clusters + 1);
-                }
-                blurCluster(group, child.cluster, clusterPictures_[clusters++]);
-            }
+    // Each cluster once, at the child it is named by: its kept pictures made where they are
+    // missing or stale, or, too large to keep, its picture blurred anew.
+    mixing_.clear();
+    std::size_t blurredAnew = 0;
+    for (std::size_t named = 0; named < apart_.size(); ++named) {
+        if (apart_[named].cluster != named) {
             continue;
         }
-        KeptPart& part = group.partFor(*child.node);
-        if (!part.madeFrom(*child.node)) {
-            blurChild(group, part, *child.node, child.pixels);
+        listMembers(named);
+        if (members_.size() > MOST_KEPT_MEMBERS) {
+            if (clusterPictures_.size() <= blurredAnew) {
+                clusterPictures_.resize(blurredAnew + 1);
+            }
+            blurMembers(group, clusterPictures_[blurredAnew], ALL_AS_THEY_ARE);
+            mixing_.push_back({nullptr, blurredAnew++});
+            continue;
         }
-        part.used = true;
+        KeptCluster& kept = group.clusterFor(*members_.front()->node);
+        if (!kept.madeFrom(members_)) {
+            keepCluster(group, kept);
+        }
+        kept.used = true;
+        mixing_.push_back({&kept, 0});
     }
-    std::erase_if(group.parts, [](const KeptPart& part) { return !part.used; });
+    std::erase_if(group.clusters, [](const auto& kept) { return !kept->used; });
 
     mixed_.clear();
-    for (const ApartChild& child : apart_) {
-        if (alone(child)) {
-            mixed_.push_back({&group.findPart(*child.node)->picture, child.node->alpha()});
+    for (const MixedCluster& cluster : mixing_) {
+        if (cluster.kept == nullptr) {
+            mixed_.push_back({&clusterPictures_[cluster.blurredAnew], 1.0});
+            continue;
         }
-    }
-    for (std::size_t i = 0; i < clusters; ++i) {
-        mixed_.push_back({&clusterPictures_[i], 1.0});
+        for (std::size_t set = 1; set <= cluster.kept->pictures.size(); ++set) {
+            mixed_.push_back({&cluster.kept->pictures[set - 1], cluster.kept->weight(set)});
+        }
     }
     Layer& layer = group.layer;
     layer.resize(region.width, region.height);
@@ -487,27 +519,32 @@ void Renderer::mixParts(BlurredGroup& group, const PixelArea& region) {
     cairo_surface_mark_dirty(layer.surface);
 }
 
-void Renderer::blurChild(const BlurredGroup& group, KeptPart& part, const Node& child,
-                         const PixelArea& drawn) {
-    // At full opacity, whatever its own: the sum applies it.
-    blurArea(group, drawn, part.picture,
-             [&](cairo_t* off) { drawAt(off, child, 1.0, group.place); });
-    part.node = &child;
-    part.lifetime = child.lifetime();
-    part.drawingRevision = child.drawingRevision();
+void Renderer::keepCluster(const BlurredGroup& group, KeptCluster& kept) {
+    kept.members.clear();
+    for (const ApartChild* member : members_) {
+        kept.members.push_back(
+            {member->node, member->node->lifetime(), member->node->drawingRevision()});
+    }
+    kept.pictures.resize((std::size_t(1) << members_.size()) - 1);
+    for (std::size_t set = 1; set <= kept.pictures.size(); ++set) {
+        blurMembers(group, kept.pictures[set - 1], set);
+    }
 }
 
-void Renderer::blurCluster(const BlurredGroup& group, std::size_t cluster, BlurredPart& picture) {
-    PixelArea drawn = apart_[cluster].pixels;
-    for (const ApartChild& child : apart_) {
-        if (child.cluster == cluster) {
-            drawn = drawn.united(child.pixels);
+void Renderer::blurMembers(const BlurredGroup& group, BlurredPart& picture, std::size_t set) {
+    const auto inSet = [set](std::size_t i) { return set == ALL_AS_THEY_ARE || (set >> i & 1); };
+    std::optional<PixelArea> drawn;
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+        if (inSet(i)) {
+            drawn = drawn ? drawn->united(members_[i]->pixels) : members_[i]->pixels;
         }
     }
-    blurArea(group, drawn, picture, [&](cairo_t* off) {
-        for (const ApartChild& child : apart_) {
-            if (child.cluster == cluster) {
-                drawNode(off, *child.node, 1.0, group.place);
+    blurArea(group, *drawn, picture, [&](cairo_t* off) {
+        for (std::size_t i = 0; i < members_.size(); ++i) {
+            if (set == ALL_AS_THEY_ARE) {
+                drawNode(off, *members_[i]->node, 1.0, group.place);
+            } else if (inSet(i)) {
+                drawAt(off, *members_[i]->node, 1.0, group.place);
             }
         }
     });

@@ -55,7 +55,8 @@ public:
 
 private:
     struct Layer;
-    struct KeptPart;
+    struct KeptMember;
+    struct KeptCluster;
     struct BlurredGroup;
     // A child of a blurred group, the pixels its drawing touches before the blur, and the
     // cluster of children whose pixels touch each other's, named by one of its children.
@@ -93,24 +94,31 @@ private:
     void blurGroup(BlurredGroup& group, const Node& node, const PixelArea& region);
     // Lists the group's drawn children in apart_, in clusters of children drawn over each
     // other; false when its picture is not the sum of theirs (it draws itself, or a child's
-    // opacity does not scale its picture) or when all of them form one cluster.
+    // opacity does not scale its picture) or when all of them form one cluster too large to
+    // keep.
     bool findApartChildren(const Node& node, const Transform& place, const BlurFilter& filter);
-    bool alone(const ApartChild& child) const;
-    // Sums into the group's picture the kept pictures of the children that are alone, each at
-    // its opacity, and each cluster's picture blurred anew; of the children alone, blurs only
-    // those that are new or changed besides their opacity.
+    // Lists in members_ the children of the cluster named `cluster`, in drawing order.
+    void listMembers(std::size_t cluster);
+    // Sums into the group's picture the kept pictures of each cluster of children, weighted by
+    // their opacities, making those that are missing or stale, and the picture of each cluster
+    // too large to keep, blurred anew.
     void mixParts(BlurredGroup& group, const PixelArea& region);
-    // Draws the children of a cluster as they are, and blurs them into `picture`.
-    void blurCluster(const BlurredGroup& group, std::size_t cluster, BlurredPart& picture);
+    // Makes the kept pictures of the cluster in members_.
+    void keepCluster(const BlurredGroup& group, KeptCluster& kept);
+    // Blurs into `picture` the members_ in `set` (bit i for member i) drawn at full opacity, or
+    // with ALL_AS_THEY_ARE, all of them at their own.
+    void blurMembers(const BlurredGroup& group, BlurredPart& picture, std::size_t set);
     // Renders what `draw` draws over `area` of the surface, blurred with the group's filter,
     // into `picture`.
     template <typename Draw>
     void blurArea(const BlurredGroup& group, const PixelArea& area, BlurredPart& picture,
                   const Draw& draw);
-    void blurChild(const BlurredGroup& group, KeptPart& part, const Node& child,
-                   const PixelArea& drawn);
     // Frees the pictures of groups that were not drawn in the last frame.
     void dropUnusedGroups();
+
+    // A cluster of up to this many children keeps the 2^n - 1 pictures it is summed from.
+    static constexpr std::size_t MOST_KEPT_MEMBERS = 3;
+    static constexpr std::size_t ALL_AS_THEY_ARE = ~std::size_t(0);
 
     SurfaceSize size_;
     _cairo_surface* surface_;
@@ -119,9 +127,18 @@ private:
     // Each blurred group's picture, kept between frames and reused while the group's picture
     // and place are unchanged (a frozen power line costs one blit then).
     std::unordered_map<const Node*, std::unique_ptr<BlurredGroup>> blurred_;
-    // Where a child is drawn alone before its picture is blurred and kept.
+    // Where children are drawn before their picture is blurred.
     std::unique_ptr<Layer> scratch_;
     std::vector<ApartChild> apart_;
+    std::vector<const ApartChild*> members_;
+    // Each cluster of the group being summed: its kept pictures, or (none kept) the index of
+    // its picture blurred anew.
+    struct MixedCluster {
+        KeptCluster* kept;
+        std::size_t blurredAnew;
+    };
+    std::vector<MixedCluster> mixing_;
+    // The pictures of clusters too large to keep, blurred anew each frame.
     std::vector<BlurredPart> clusterPictures_;
     std::vector<BlurMix::Weighted> mixed_;
     // The changed areas the drawing at hand reaches.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -185,9 +186,9 @@ int largestDifference(const Renderer& a, const Renderer& b) {
     return largest;
 }
 
-// Lights that fade apart from each other in a blurred layer: while only their opacities change,
-// the layer's picture is summed from each light's kept blurred picture, blurring nothing anew,
-// and looks as the layer blurred afresh does.
+// Lights that fade in a blurred layer: while only their opacities change, the layer's picture
+// is summed from kept blurred pictures, blurring nothing anew, and looks as the layer blurred
+// afresh does.
 TEST(RendererTest, FadingApartChildrenReuseTheirBlurredPictures) {
     Stage stage;
     auto* layer = stage.emplaceChild<Container>();
@@ -220,27 +221,42 @@ TEST(RendererTest, FadingApartChildrenReuseTheirBlurredPictures) {
     }
     EXPECT_EQ(kept.picturesBlurred(), blurredAfterSecond);
 
-    // A light that reaches another's pixels is drawn over it before the blur: the two are
-    // blurred together at every change, and the third still only summed.
-    lights[1]->setPosition(-105, -8);
-    for (int frame = 1; frame <= 3; ++frame) {
-        const std::uint64_t blurredBefore = kept.picturesBlurred();
-        for (Shape* light : lights) {
-            light->setAlpha(0.3 * frame);
+    // Lights drawn over each other before the blur: their cluster keeps a picture for each set
+    // of its lights, blurred when it forms; while only opacities change, the sum of those
+    // still looks as the layer blurred afresh.
+    const auto fadeAll = [&](const char* what, int frames, std::uint64_t blurredFirst) {
+        for (int frame = 1; frame <= frames; ++frame) {
+            const std::uint64_t blurredBefore = kept.picturesBlurred();
+            for (std::size_t i = 0; i < lights.size(); ++i) {
+                lights[i]->setAlpha(std::fmod(0.3 * frame + 0.2 * double(i), 1.0));
+            }
+            kept.render(stage);
+            EXPECT_EQ(kept.picturesBlurred(), blurredBefore + (frame == 1 ? blurredFirst : 0))
+                << what << ", frame " << frame;
+            Renderer fresh{testing::TEST_SURFACE};
+            fresh.render(stage);
+            ASSERT_LE(largestDifference(kept, fresh), 2) << what << ", frame " << frame;
         }
+    };
+    // Two of them: their three pictures, and the third light's kept one.
+    lights[1]->setPosition(-105, -8);
+    fadeAll("two overlapping", 4, 3);
+    // All three: seven pictures.
+    lights[2]->setPosition(-55, -95);
+    fadeAll("three overlapping", 4, 7);
+    // A fourth over them all: too many sets to keep, the layer is blurred whole each frame.
+    Shape* fourth = layer->emplaceChild<Shape>();
+    fourth->circle(50, 55, 12).fill(0xFFFFFF);
+    lights.push_back(fourth);
+    for (int frame = 1; frame <= 2; ++frame) {
+        const std::uint64_t blurredBefore = kept.picturesBlurred();
+        fourth->setAlpha(0.4 * frame);
         kept.render(stage);
         EXPECT_EQ(kept.picturesBlurred(), blurredBefore + 1);
         Renderer fresh{testing::TEST_SURFACE};
         fresh.render(stage);
-        ASSERT_LE(largestDifference(kept, fresh), 2) << "overlapping, frame " << frame;
+        EXPECT_EQ(largestDifference(kept, fresh), 0);
     }
-
-    // All of them drawn over each other: the layer is blurred whole again, as on a first frame.
-    lights[2]->setPosition(-55, -95);
-    kept.render(stage);
-    Renderer fresh{testing::TEST_SURFACE};
-    fresh.render(stage);
-    EXPECT_EQ(largestDifference(kept, fresh), 0);
 }
 
 // A frame starts from opaque black wherever the first pictures drawn do not cover it. Every

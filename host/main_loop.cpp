@@ -118,6 +118,7 @@ void main_loop::run() {
 
         next_frame += period;
         const auto now = clock_type::now();
+        release_.tick(now);
         if (next_frame < now) {
             next_frame = now;  // a slow frame: start the rhythm again instead of catching up
         }

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "host/freed_memory.hpp"
+
 namespace host {
 
 class sdl_window;
@@ -35,6 +37,7 @@ private:
     input_sink& input_;
     hooks hooks_;
     bool running_ = true;
+    freed_memory_release release_{std::chrono::seconds(30)};
     unsigned buttons_held_ = 0;
 };
 

@@ -11,6 +11,14 @@ pids=()
 e2e_cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
     wait 2>/dev/null || true
+    # A process that is not this shell's child (the game restarted by its updater) cannot be
+    # waited for: it is watched until it has gone, since it writes its save file as it ends.
+    for p in "${pids[@]}"; do
+        for _ in $(seq 100); do
+            kill -0 "$p" 2>/dev/null || break
+            sleep 0.1
+        done
+    done
     rm -rf "$work"
 }
 trap e2e_cleanup EXIT

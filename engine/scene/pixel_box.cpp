@@ -209,7 +209,73 @@ bool drawFixed(const Canvas& canvas, const Target& t, std::int64_t x0, std::int6
     return true;
 }
 
+// The run of pixels of a row whose centres lie within `reach` of `centre` across the row:
+// from `first` to `last`, empty when last < first.
+struct Run {
+    int first;
+    int last;
+};
+Run runWithin(double centre, double reach) {
+    return {int(std::ceil(centre - reach - 0.5)), int(std::floor(centre + reach - 0.5))};
+}
+
+// Draws the pixels of the rows of `limits` whose centres lie at a distance from (cx, cy), in
+// target pixels, of at least `inner` (none when not above 0) and at most `outer`.
+void drawAnnulus(cairo_surface_t* surface, double cx, double cy, double inner, double outer,
+                 const PixelArea& limits, const Solid& solid) {
+    const Run rows = runWithin(cy, outer);
+    const PixelArea drawn = limits.intersected(surfaceArea(surface));
+    const int top = std::max(drawn.y, rows.first);
+    const int bottom = std::min(drawn.bottom(), rows.last + 1);
+    if (drawn.empty() || top >= bottom) {
+        return;
+    }
+    cairo_surface_flush(surface);
+    for (int y = top; y < bottom; ++y) {
+        const double across = y + 0.5 - cy;
+        const double outerSquared = outer * outer - across * across;
+        if (outerSquared < 0) {
+            continue;
+        }
+        const Run run = runWithin(cx, std::sqrt(outerSquared));
+        const double innerSquared = inner * inner - across * across;
+        // The hole: centres strictly closer than `inner`.
+        Run hole{run.last + 1, run.last};
+        if (inner > 0 && innerSquared > 0) {
+            const double reach = std::sqrt(innerSquared);
+            hole = {int(std::floor(cx - reach - 0.5)) + 1, int(std::ceil(cx + reach - 0.5)) - 1};
+        }
+        for (const Run part : {Run{run.first, std::min(run.last, hole.first - 1)},
+                               Run{std::max(run.first, hole.last + 1), run.last}}) {
+            const int left = std::max(part.first, drawn.x);
+            const int right = std::min(part.last + 1, drawn.right());
+            if (left < right) {
+                solid.over(rowAt(surface, left, y), right - left);
+            }
+        }
+    }
+    cairo_surface_mark_dirty_rectangle(surface, drawn.x, top, drawn.width, bottom - top);
+}
+
 }  // namespace
+
+bool circle(const Canvas& canvas, double centreX, double centreY, double radius, double width,
+            std::uint32_t color, double alpha) {
+    Target t;
+    if (!std::isfinite(radius + width) || radius < 0 || width < 0 || !target(canvas, t)) {
+        return false;
+    }
+    // The centre on Cairo's grid, as the polygon Cairo would draw is placed.
+    const double cx = double(t.fixedX(centreX)) / 256;
+    const double cy = double(t.fixedY(centreY)) / 256;
+    const double outer = radius + width / 2;
+    const double inner = width > 0 ? radius - width / 2 : 0;
+    const Solid solid(color, alpha, int(2 * outer) + 2);
+    canvas.eachArea(t.surface, [&](const PixelArea& limits) {
+        drawAnnulus(t.surface, cx, cy, inner, outer, limits, solid);
+    });
+    return true;
+}
 
 bool fill(const Canvas& canvas, double x0, double y0, double x1, double y1, std::uint32_t color,
           double alpha) {

@@ -26,6 +26,14 @@ bool fill(const Canvas& canvas, double x0, double y0, double x1, double y1, std:
 bool strokeSegment(const Canvas& canvas, double x0, double y0, double x1, double y1, double width,
                    std::uint32_t color, double alpha);
 
+// Fills the disc of `radius` around (centreX, centreY), given in user space, or with a `width`
+// above 0 strokes its circle: draws the pixels whose centres lie within the disc, or within
+// width / 2 of the circle. Cairo, which draws a circle as a polygon close to it, gives the same
+// pixels but for centres a hair from an edge; small rings it strokes are filled in, and keep
+// their hole here.
+bool circle(const Canvas& canvas, double centreX, double centreY, double radius, double width,
+            std::uint32_t color, double alpha);
+
 // Fills through an unsmoothed A8 mask whose top-left pixel lies on the target's pixel (left,
 // top): where the mask is full the colour is laid as `fill` lays it, elsewhere nothing. Text and
 // figures kept as masks are drawn so. False, with nothing drawn, also when the mask holds levels

@@ -336,7 +336,7 @@ bool Shape::hitsOwn(Point local) const {
     return false;
 }
 
-bool Shape::paintAsBox(const Canvas& canvas, const Figure& figure, double alpha) {
+bool Shape::paintInPixels(const Canvas& canvas, const Figure& figure, double alpha) {
     const auto& path = figure.path;
     auto at = [&path](std::size_t i) { return Point{path[i].a[0], path[i].a[1]}; };
     auto is = [&path](std::initializer_list<Op> ops) {
@@ -354,6 +354,22 @@ bool Shape::paintAsBox(const Canvas& canvas, const Figure& figure, double alpha)
         return (alongX || alongY) &&
                pixel_box::fill(canvas, p[0].x, p[0].y, p[2].x, p[2].y, figure.fill->color,
                                figure.fill->alpha * alpha);
+    }
+    if (is({Op::Move, Op::Arc, Op::Close})) {
+        const Command& arc = path[1];
+        const double radius = arc.a[2];
+        const bool whole = arc.a[3] == 0 && arc.a[4] == 2 * PI && at(0).x == arc.a[0] + radius &&
+                           at(0).y == arc.a[1];
+        if (!whole) {
+            return false;
+        }
+        // Cairo fills first and strokes over the fill.
+        return (!figure.fill ||
+                pixel_box::circle(canvas, arc.a[0], arc.a[1], radius, 0, figure.fill->color,
+                                  figure.fill->alpha * alpha)) &&
+               (!figure.strokePaint ||
+                pixel_box::circle(canvas, arc.a[0], arc.a[1], radius, figure.strokeWidth,
+                                  figure.strokePaint->color, figure.strokePaint->alpha * alpha));
     }
     if (figure.strokePaint && !figure.fill && is({Op::Move, Op::Line})) {
         const Point a = at(0);
@@ -416,7 +432,7 @@ void Shape::paint(Canvas& canvas, double alpha) const {
         if (!figure.fill && !figure.strokePaint) {
             continue;
         }
-        if (paintAsBox(shifted, figure, alpha)) {
+        if (paintInPixels(shifted, figure, alpha)) {
             continue;
         }
         if (cr == nullptr) {

@@ -70,9 +70,10 @@ private:
     static Rect strokedExtents(_cairo* cr, const Figure& figure);
     // The hull of the drawn figures' paths grown by as far as their strokes can reach.
     std::optional<Rect> reach() const;
-    // Draws a filled axis-aligned rectangle or a stroked horizontal or vertical line without
-    // Cairo, where the context allows it; false when Cairo must draw the figure.
-    static bool paintAsBox(const Canvas& canvas, const Figure& figure, double alpha);
+    // Draws a filled axis-aligned rectangle, a stroked horizontal or vertical line or a filled or
+    // stroked circle without Cairo, where the context allows it; false when Cairo must draw the
+    // figure.
+    static bool paintInPixels(const Canvas& canvas, const Figure& figure, double alpha);
     // Whether the figure is made of horizontal and vertical lines only: Cairo fills and
     // strokes those as boxes, cheaper than composing a mask as large as their bounds.
     static bool alongAxes(const Figure& figure);

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -39,6 +40,16 @@ struct Picture {
     ~Picture() {
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
+    }
+
+    std::uint32_t pixel(int x, int y) const {
+        cairo_surface_flush(surface);
+        std::uint32_t value = 0;
+        std::memcpy(&value,
+                    cairo_image_surface_get_data(surface) +
+                        y * cairo_image_surface_get_stride(surface) + x * 4,
+                    4);
+        return value;
     }
 
     int differingPixels(const Picture& other) {
@@ -136,6 +147,95 @@ TEST(PixelBoxTest, DrawsWhatCairoDraws) {
     }
 }
 
+// Discs, and circles stroked wide enough to have a hole, land on the pixels Cairo's unsmoothed
+// polygons light, at its levels, save pixels whose centres lie a hair from an edge, whatever the
+// place, the target's device offset and the clip.
+TEST(PixelBoxTest, DrawsCirclesAsCairoDoesSaveAHairFromTheirEdges) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    // Cairo's polygons stray from the true circle, and the lines offset from it, by less than a
+    // fifth of a pixel.
+    constexpr double HAIR = 0.2;
+    for (int trial = 0; trial < 2000; ++trial) {
+        Picture cairoDrawn(trial);
+        Picture direct(trial);
+        const bool stroked = trial % 2 == 1;
+        const double width = stroked ? double(1 + trial % 3) : 0;
+        // Cairo's rings this small are partly filled in: see the next test.
+        const double radius = stroked ? 5 + unit(random) * 12 : unit(random) * 14;
+        const double shift = trial % 3 == 0 ? coordinate(random, 4) : 0;
+        const double device = trial % 5 == 0 ? -double(random() % 7) : 0;
+        // Circles that leave the picture are drawn by Cairo with cruder polygons: each is
+        // placed to lie within it.
+        const double reach = radius + width / 2 + 1;
+        const double cx = reach + unit(random) * (WIDTH - 2 * reach) - shift - device;
+        const double cy = reach + unit(random) * (HEIGHT - 2 * reach) - shift - device;
+        const std::uint32_t color = random() & 0xFFFFFF;
+        const double alpha = trial % 4 == 0 ? 1 : unit(random);
+        for (Picture* p : {&cairoDrawn, &direct}) {
+            cairo_surface_set_device_offset(p->surface, device, device);
+            cairo_translate(p->cr, shift, shift);
+        }
+        std::vector<PixelArea> clip;
+        if (trial % 2 == 0) {
+            clip = {{int(random() % 30), int(random() % 20), int(random() % 34), 12},
+                    {int(random() % 40), 32, 24, int(random() % 16)}};
+            cairo_save(cairoDrawn.cr);
+            cairo_identity_matrix(cairoDrawn.cr);
+            for (const PixelArea& area : clip) {
+                cairo_rectangle(cairoDrawn.cr, area.x - device, area.y - device, area.width,
+                                area.height);
+            }
+            cairo_restore(cairoDrawn.cr);
+            cairo_clip(cairoDrawn.cr);
+        }
+        cairo_move_to(cairoDrawn.cr, cx + radius, cy);
+        cairo_arc(cairoDrawn.cr, cx, cy, radius, 0, 2 * M_PI);
+        cairo_close_path(cairoDrawn.cr);
+        setColor(cairoDrawn.cr, color, alpha);
+        if (stroked) {
+            cairo_set_line_width(cairoDrawn.cr, width);
+            cairo_stroke(cairoDrawn.cr);
+        } else {
+            cairo_fill(cairoDrawn.cr);
+        }
+        ASSERT_TRUE(pixel_box::circle(testing::placedCanvas(direct.cr, clip), cx, cy, radius, width,
+                                      color, alpha));
+        for (int y = 0; y < HEIGHT; ++y) {
+            for (int x = 0; x < WIDTH; ++x) {
+                if (cairoDrawn.pixel(x, y) == direct.pixel(x, y)) {
+                    continue;
+                }
+                const double distance =
+                    std::hypot(x + 0.5 - (cx + shift + device), y + 0.5 - (cy + shift + device));
+                const double fromEdge =
+                    std::min(std::abs(distance - (radius + width / 2)),
+                             stroked ? std::abs(distance - (radius - width / 2)) : HAIR);
+                ASSERT_LT(fromEdge, HAIR)
+                    << "trial " << trial << " pixel " << x << "," << y << " centre " << cx << ","
+                    << cy << " radius " << radius << " width " << width;
+            }
+        }
+    }
+}
+
+// A ring narrower than its line keeps its hole: the pixel at its centre is not drawn, the
+// pixels a radius away are.
+TEST(PixelBoxTest, SmallRingsKeepTheirHole) {
+    for (const double radius : {1.0, 1.5, 2.0}) {
+        Picture picture(1);
+        Picture untouched(1);
+        ASSERT_TRUE(pixel_box::circle(testing::placedCanvas(picture.cr), 20.5, 20.5, radius, 1,
+                                      0xFFFFFF, 1));
+        const int r = int(radius);
+        EXPECT_EQ(picture.pixel(20, 20), untouched.pixel(20, 20)) << radius;
+        for (const auto& [x, y] :
+             {std::pair{20 + r, 20}, {20 - r, 20}, {20, 20 + r}, {20, 20 - r}}) {
+            EXPECT_EQ(picture.pixel(x, y), 0xFFFFFFFFu) << radius << " at " << x << "," << y;
+        }
+    }
+}
+
 // An A8 mask of runs of full and empty pixels, as unsmoothed glyphs and figures leave.
 cairo_surface_t* runsMask(std::mt19937& random, int width, int height, std::uint8_t partial) {
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
@@ -213,6 +313,9 @@ TEST(PixelBoxTest, LeavesOtherContextsToCairo) {
             << name;
         EXPECT_FALSE(pixel_box::strokeSegment(testing::placedCanvas(picture.cr), 5, 0, 5, 20, 1,
                                               0xFF0000, 0.5))
+            << name;
+        EXPECT_FALSE(
+            pixel_box::circle(testing::placedCanvas(picture.cr), 10, 10, 5, 1, 0xFF0000, 0.5))
             << name;
         EXPECT_EQ(picture.differingPixels(untouched), 0) << name;
     }

@@ -170,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
              {73, 157, false},
              {79, 142, true},  // the path returns to its start: a join, not a notch
              {120, 157, false}}},
-        // Circles: a filled disc and an outline ring.
+        // Circles: a filled disc and an outline ring one pixel wide, on the pixels whose centres
+        // lie within half a pixel of the circle.
         SpanCase{"Circles",
                  [](Stage& s) {
                      s.emplaceChild<Shape>()->circle(40, 40, 10).fill(RED);
@@ -182,10 +183,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {49, 40, true},
                   {50, 40, false},
                   {100, 40, false},
-                  {109, 40, true},
+                  {109, 40, false},
+                  {110, 40, true},
                   {90, 40, true},
                   {111, 40, false},
-                  {88, 40, false}}},
+                  {89, 40, false}}},
         // A quadratic curve sags halfway to its control point.
         SpanCase{"QuadraticCurve",
                  [](Stage& s) {

@@ -36,10 +36,11 @@ void FigureMasks::dropMasks() {
     masks_.clear();
 }
 
-bool FigureMasks::settle(cairo_t* cr, const Bounds& ownBounds) {
+bool FigureMasks::settle(const Canvas& canvas, const Bounds& ownBounds) {
+    const Transform& place = canvas.place();
     cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    cairo_surface_get_device_offset(cairo_get_group_target(cr), &deviceX_, &deviceY_);
+    cairo_matrix_init(&m, place.scaleX, 0, 0, place.scaleY, place.translateX, place.translateY);
+    cairo_surface_get_device_offset(canvas.target(), &deviceX_, &deviceY_);
     const double shiftX = m.x0 + deviceX_;
     const double shiftY = m.y0 + deviceY_;
     if (!std::isfinite(shiftX + shiftY) || deviceX_ != std::floor(deviceX_) ||
@@ -88,7 +89,7 @@ bool FigureMasks::settle(cairo_t* cr, const Bounds& ownBounds) {
     return true;
 }
 
-void FigureMasks::paint(const Canvas& canvas, cairo_t* cr, std::size_t index, const Cover& cover,
+void FigureMasks::paint(const Canvas& canvas, std::size_t index, const Cover& cover,
                         std::uint32_t color, double alpha) {
     if (masks_.size() <= index) {
         masks_.resize(index + 1, nullptr);
@@ -99,8 +100,9 @@ void FigureMasks::paint(const Canvas& canvas, cairo_t* cr, std::size_t index, co
         // The same transform as the target's, shifted by whole pixels onto the mask.
         cairo_surface_set_device_offset(mask, deviceX_ - left_, deviceY_ - top_);
         cairo_t* maskCr = cairo_create(mask);
+        const Transform& place = canvas.place();
         cairo_matrix_t m;
-        cairo_get_matrix(cr, &m);
+        cairo_matrix_init(&m, place.scaleX, 0, 0, place.scaleY, place.translateX, place.translateY);
         cairo_set_matrix(maskCr, &m);
         cairo_set_antialias(maskCr, CAIRO_ANTIALIAS_NONE);
         cover(maskCr);
@@ -111,6 +113,7 @@ void FigureMasks::paint(const Canvas& canvas, cairo_t* cr, std::size_t index, co
     if (pixel_box::fillThrough(canvas, mask, left_, top_, color, alpha)) {
         return;
     }
+    cairo_t* cr = canvas.cairo();
     cairo_save(cr);
     canvas.setColor(color, alpha);
     cairo_identity_matrix(cr);

@@ -31,16 +31,16 @@ public:
     // The shape's bounds in user space.
     using Bounds = std::function<std::optional<Rect>()>;
 
-    // Called at the start of each paint: whether the masks may be used at the context's
+    // Called at the start of each paint: whether the masks may be used at the canvas's
     // placement. A shape is drawn directly after a change and at a new place within a pixel,
     // and through masks from its second paint there on, so that a shape redrawn or moved by
     // fractions of a pixel every frame costs no more than drawing it.
-    bool settle(_cairo* cr, const Bounds& ownBounds);
+    bool settle(const Canvas& canvas, const Bounds& ownBounds);
     // Lays the 0xRRGGBB colour at `alpha` through mask `index` onto the canvas's target,
     // covered with `cover` the first time. Only after `settle` has returned true in this paint,
-    // with `cr` the canvas's context as `settle` saw it.
-    void paint(const Canvas& canvas, _cairo* cr, std::size_t index, const Cover& cover,
-               std::uint32_t color, double alpha);
+    // for the canvas `settle` saw.
+    void paint(const Canvas& canvas, std::size_t index, const Cover& cover, std::uint32_t color,
+               double alpha);
     // Forgets the masks and the placement (the shape changed).
     void reset();
 

@@ -424,9 +424,12 @@ bool Shape::alongAxes(const Figure& figure) {
 
 void Shape::paint(Canvas& canvas, double alpha) const {
     const Canvas shifted = canvas.shifted(TIE_SHIFT, TIE_SHIFT);
-    // The context is set up at the first figure that Cairo draws: boxes need none of it.
+    // Whether the masks serve this paint, settled at the first figure not drawn straight into
+    // the pixels.
+    std::optional<bool> masked;
+    // The context is set up at the first figure that Cairo draws: boxes, circles and masks need
+    // none of it.
     cairo_t* cr = nullptr;
-    bool masked = false;
     for (std::size_t i = 0; i < figures_.size(); ++i) {
         const Figure& figure = figures_[i];
         if (!figure.fill && !figure.strokePaint) {
@@ -435,16 +438,13 @@ void Shape::paint(Canvas& canvas, double alpha) const {
         if (paintInPixels(shifted, figure, alpha)) {
             continue;
         }
-        if (cr == nullptr) {
-            cr = shifted.cairo();
-            cairo_save(cr);
-            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-            masked = masks_.settle(cr, [this] { return ownBounds(); });
+        if (!masked) {
+            masked = masks_.settle(shifted, [this] { return ownBounds(); });
         }
-        if (masked && !alongAxes(figure)) {
+        if (*masked && !alongAxes(figure)) {
             if (figure.fill) {
                 masks_.paint(
-                    shifted, cr, 2 * i,
+                    shifted, 2 * i,
                     [&figure](cairo_t* mask) {
                         trace(mask, figure);
                         cairo_fill(mask);
@@ -453,7 +453,7 @@ void Shape::paint(Canvas& canvas, double alpha) const {
             }
             if (figure.strokePaint) {
                 masks_.paint(
-                    shifted, cr, 2 * i + 1,
+                    shifted, 2 * i + 1,
                     [&figure](cairo_t* mask) {
                         trace(mask, figure);
                         setStrokeStyle(mask, figure.strokeWidth);
@@ -462,6 +462,11 @@ void Shape::paint(Canvas& canvas, double alpha) const {
                     figure.strokePaint->color, figure.strokePaint->alpha * alpha);
             }
             continue;
+        }
+        if (cr == nullptr) {
+            cr = shifted.cairo();
+            cairo_save(cr);
+            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         }
         trace(cr, figure);
         if (figure.fill) {

@@ -10,6 +10,7 @@
 #include "game/save_data_manager.hpp"
 #include "game/screen_size.hpp"
 #include "host/app_paths.hpp"
+#include "host/freed_memory.hpp"
 #include "host/services.hpp"
 #include "tools/sim/resident_size.hpp"
 
@@ -155,6 +156,9 @@ void Simulation::frameAt(double ms) {
 void Simulation::sampleMemoryHours() {
     constexpr double HOUR_MS = 3600 * 1000.0;
     for (; clock.nowMs() + TIME_EPSILON_MS >= nextMemoryHour * HOUR_MS; ++nextMemoryHour) {
+        // The window's loop hands free heap pages back twice a minute; without it the size
+        // would swing with what the worker threads' arenas happen to keep free.
+        host::freed_memory_release::release_free_pages();
         const std::optional<std::int64_t> size = residentSizeKb();
         events.write("memory", {{"hour", nextMemoryHour},
                                 {"rssKb", size ? nlohmann::json(*size) : nlohmann::json()}});

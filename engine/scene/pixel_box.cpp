@@ -146,23 +146,33 @@ void drawThrough(cairo_surface_t* surface, cairo_surface_t* mask, int left, int 
     cairo_surface_flush(surface);
     const std::uint8_t* levels = cairo_image_surface_get_data(mask);
     const int maskStride = cairo_image_surface_get_stride(mask);
+    // The whole groups of four from `x` on whose levels all equal `level`, or `end`.
+    auto runEnd = [](const std::uint8_t* maskRow, int x, int end, std::uint32_t level) {
+        for (std::uint32_t four; x + 4 <= end; x += 4) {
+            std::memcpy(&four, maskRow + x, 4);
+            if (four != level) {
+                break;
+            }
+        }
+        return x;
+    };
     for (int y = drawn.y; y < drawn.bottom(); ++y) {
         const std::uint8_t* maskRow = levels + std::ptrdiff_t(y - top) * maskStride - left;
         std::uint8_t* row = rowAt(surface, 0, y);
         int x = drawn.x;
-        for (; x + 4 <= drawn.right(); x += 4) {
-            std::uint32_t four;
-            std::memcpy(&four, maskRow + x, 4);
-            if (four == 0) {
-                continue;
+        while (x + 4 <= drawn.right()) {
+            const int clearEnd = runEnd(maskRow, x, drawn.right(), 0);
+            const int fullEnd = runEnd(maskRow, clearEnd, drawn.right(), 0xFFFFFFFFu);
+            if (fullEnd > clearEnd) {
+                solid.over(row + std::ptrdiff_t(clearEnd) * 4, fullEnd - clearEnd);
             }
-            if (four == 0xFFFFFFFFu) {
-                solid.over(row + std::ptrdiff_t(x) * 4, 4);
-                continue;
-            }
-            for (int i = x; i < x + 4; ++i) {
-                if (maskRow[i] != 0) {
-                    solid.overPixel(row + std::ptrdiff_t(i) * 4);
+            x = fullEnd;
+            if (x == clearEnd && x + 4 <= drawn.right()) {
+                // Four of mixed levels.
+                for (const int end = x + 4; x < end; ++x) {
+                    if (maskRow[x] != 0) {
+                        solid.overPixel(row + std::ptrdiff_t(x) * 4);
+                    }
                 }
             }
         }

@@ -314,6 +314,29 @@ bool strokeSegment(const Canvas& canvas, double x0, double y0, double x1, double
     return drawFixed(canvas, t, ax, ay - half, bx, by + half, color, alpha);
 }
 
+bool strokeRectangle(const Canvas& canvas, double x0, double y0, double x1, double y1, double width,
+                     std::uint32_t color, double alpha) {
+    Target t;
+    if (!target(canvas, t)) {
+        return false;
+    }
+    // Cairo offsets the path's points, already on its grid, by the half width on the grid.
+    const std::int64_t half = toFixed(width / 2);
+    const std::int64_t left = std::min(t.fixedX(x0), t.fixedX(x1));
+    const std::int64_t right = std::max(t.fixedX(x0), t.fixedX(x1));
+    const std::int64_t top = std::min(t.fixedY(y0), t.fixedY(y1));
+    const std::int64_t bottom = std::max(t.fixedY(y0), t.fixedY(y1));
+    if (right - left <= 2 * half || bottom - top <= 2 * half) {
+        return false;
+    }
+    // The rows along the top and the bottom, then the columns between them.
+    drawFixed(canvas, t, left - half, top - half, right + half, top + half, color, alpha);
+    drawFixed(canvas, t, left - half, bottom - half, right + half, bottom + half, color, alpha);
+    drawFixed(canvas, t, left - half, top + half, left + half, bottom - half, color, alpha);
+    drawFixed(canvas, t, right - half, top + half, right + half, bottom - half, color, alpha);
+    return true;
+}
+
 bool fillThrough(const Canvas& canvas, cairo_surface_t* mask, int left, int top,
                  std::uint32_t color, double alpha) {
     cairo_surface_t* surface = canvas.pixelTarget();

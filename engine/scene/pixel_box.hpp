@@ -26,6 +26,12 @@ bool fill(const Canvas& canvas, double x0, double y0, double x1, double y1, std:
 bool strokeSegment(const Canvas& canvas, double x0, double y0, double x1, double y1, double width,
                    std::uint32_t color, double alpha);
 
+// Strokes the outline of the rectangle between two corners, given in user space, with mitred
+// corners: four boxes. False, with nothing drawn, also when the line is as wide as the
+// rectangle, which leaves no hole inside.
+bool strokeRectangle(const Canvas& canvas, double x0, double y0, double x1, double y1, double width,
+                     std::uint32_t color, double alpha);
+
 // Fills the disc of `radius` around (centreX, centreY), given in user space, or with a `width`
 // above 0 strokes its circle: draws the pixels whose centres lie within the disc, or within
 // width / 2 of the circle. Cairo, which draws a circle as a polygon close to it, gives the same

@@ -336,49 +336,98 @@ bool Shape::hitsOwn(Point local) const {
     return false;
 }
 
+std::optional<Shape::Box> Shape::boxAt(const std::vector<Command>& path, std::size_t i) {
+    static constexpr Op RECTANGLE[] = {Op::Move, Op::Line, Op::Line, Op::Line, Op::Close};
+    if (path.size() < i + std::size(RECTANGLE) ||
+        !std::equal(std::begin(RECTANGLE), std::end(RECTANGLE), path.begin() + std::ptrdiff_t(i),
+                    [](Op op, const Command& c) { return op == c.op; })) {
+        return std::nullopt;
+    }
+    Point p[4];
+    for (std::size_t k = 0; k < 4; ++k) {
+        p[k] = {path[i + k].a[0], path[i + k].a[1]};
+    }
+    const bool alongX =
+        p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+    const bool alongY =
+        p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
+    if (!alongX && !alongY) {
+        return std::nullopt;
+    }
+    // The sign of the turn at the first corner: the way round the box is traced.
+    const double turn =
+        (p[1].x - p[0].x) * (p[2].y - p[1].y) - (p[1].y - p[0].y) * (p[2].x - p[1].x);
+    return Box{p[0], p[2], turn > 0};
+}
+
 bool Shape::paintInPixels(const Canvas& canvas, const Figure& figure, double alpha) {
     const auto& path = figure.path;
-    auto at = [&path](std::size_t i) { return Point{path[i].a[0], path[i].a[1]}; };
-    auto is = [&path](std::initializer_list<Op> ops) {
-        return path.size() == ops.size() &&
-               std::equal(ops.begin(), ops.end(), path.begin(),
-                          [](Op op, const Command& c) { return op == c.op; });
-    };
-    if (figure.fill && !figure.strokePaint &&
-        is({Op::Move, Op::Line, Op::Line, Op::Line, Op::Close})) {
-        const Point p[4] = {at(0), at(1), at(2), at(3)};
-        const bool alongX =
-            p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
-        const bool alongY =
-            p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
-        return (alongX || alongY) &&
-               pixel_box::fill(canvas, p[0].x, p[0].y, p[2].x, p[2].y, figure.fill->color,
-                               figure.fill->alpha * alpha);
+    if (figure.fill && !figure.strokePaint) {
+        return fillBoxes(canvas, figure, alpha);
     }
-    if (is({Op::Move, Op::Arc, Op::Close})) {
-        const Command& arc = path[1];
-        const double radius = arc.a[2];
-        const bool whole = arc.a[3] == 0 && arc.a[4] == 2 * PI && at(0).x == arc.a[0] + radius &&
-                           at(0).y == arc.a[1];
-        if (!whole) {
+    if (figure.strokePaint && !figure.fill) {
+        const Paint& paint = *figure.strokePaint;
+        if (path.size() == 2 && path[0].op == Op::Move && path[1].op == Op::Line) {
+            return pixel_box::strokeSegment(canvas, path[0].a[0], path[0].a[1], path[1].a[0],
+                                            path[1].a[1], figure.strokeWidth, paint.color,
+                                            paint.alpha * alpha);
+        }
+        if (const std::optional<Box> box = boxAt(path, 0); box && path.size() == 5) {
+            return pixel_box::strokeRectangle(canvas, box->from.x, box->from.y, box->to.x,
+                                              box->to.y, figure.strokeWidth, paint.color,
+                                              paint.alpha * alpha);
+        }
+    }
+    return paintCircle(canvas, figure, alpha);
+}
+
+bool Shape::fillBoxes(const Canvas& canvas, const Figure& figure, double alpha) {
+    const auto& path = figure.path;
+    const Paint& paint = *figure.fill;
+    if (path.empty() || path.size() % 5 != 0) {
+        return paintCircle(canvas, figure, alpha);
+    }
+    // Several boxes are one fill: where they overlap, Cairo lays the colour once, or none where
+    // boxes traced opposite ways cancel out. Drawn one by one they give the same pixels only
+    // when opaque and traced the same way.
+    const bool several = path.size() > 5;
+    std::optional<bool> way;
+    for (std::size_t i = 0; i < path.size(); i += 5) {
+        const std::optional<Box> box = boxAt(path, i);
+        if (!box || (several && (paint.alpha * alpha < 1 || (way && *way != box->clockwise)))) {
             return false;
         }
-        // Cairo fills first and strokes over the fill.
-        return (!figure.fill ||
-                pixel_box::circle(canvas, arc.a[0], arc.a[1], radius, 0, figure.fill->color,
-                                  figure.fill->alpha * alpha)) &&
-               (!figure.strokePaint ||
-                pixel_box::circle(canvas, arc.a[0], arc.a[1], radius, figure.strokeWidth,
-                                  figure.strokePaint->color, figure.strokePaint->alpha * alpha));
+        way = box->clockwise;
     }
-    if (figure.strokePaint && !figure.fill && is({Op::Move, Op::Line})) {
-        const Point a = at(0);
-        const Point b = at(1);
-        return pixel_box::strokeSegment(canvas, a.x, a.y, b.x, b.y, figure.strokeWidth,
-                                        figure.strokePaint->color,
-                                        figure.strokePaint->alpha * alpha);
+    for (std::size_t i = 0; i < path.size(); i += 5) {
+        const Box box = *boxAt(path, i);
+        if (!pixel_box::fill(canvas, box.from.x, box.from.y, box.to.x, box.to.y, paint.color,
+                             paint.alpha * alpha)) {
+            return false;
+        }
     }
-    return false;
+    return true;
+}
+
+bool Shape::paintCircle(const Canvas& canvas, const Figure& figure, double alpha) {
+    const auto& path = figure.path;
+    if (path.size() != 3 || path[0].op != Op::Move || path[1].op != Op::Arc ||
+        path[2].op != Op::Close) {
+        return false;
+    }
+    const Command& arc = path[1];
+    const double radius = arc.a[2];
+    const bool whole = arc.a[3] == 0 && arc.a[4] == 2 * PI && path[0].a[0] == arc.a[0] + radius &&
+                       path[0].a[1] == arc.a[1];
+    if (!whole) {
+        return false;
+    }
+    // Cairo fills first and strokes over the fill.
+    return (!figure.fill || pixel_box::circle(canvas, arc.a[0], arc.a[1], radius, 0,
+                                              figure.fill->color, figure.fill->alpha * alpha)) &&
+           (!figure.strokePaint ||
+            pixel_box::circle(canvas, arc.a[0], arc.a[1], radius, figure.strokeWidth,
+                              figure.strokePaint->color, figure.strokePaint->alpha * alpha));
 }
 
 bool Shape::fadesAsOnePicture() const {

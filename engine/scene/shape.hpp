@@ -70,10 +70,20 @@ private:
     static Rect strokedExtents(_cairo* cr, const Figure& figure);
     // The hull of the drawn figures' paths grown by as far as their strokes can reach.
     std::optional<Rect> reach() const;
-    // Draws a filled axis-aligned rectangle, a stroked horizontal or vertical line or a filled or
-    // stroked circle without Cairo, where the context allows it; false when Cairo must draw the
-    // figure.
+    // An axis-aligned rectangle of a path: two opposite corners, and the way round it is traced.
+    struct Box {
+        Point from;
+        Point to;
+        bool clockwise;
+    };
+    // The rectangle traced by the five commands from `i` on, if they trace one.
+    static std::optional<Box> boxAt(const std::vector<Command>& path, std::size_t i);
+    // Draws filled axis-aligned rectangles, the outline of one, a stroked horizontal or vertical
+    // line or a filled or stroked circle without Cairo, where the context allows it; false when
+    // Cairo must draw the figure.
     static bool paintInPixels(const Canvas& canvas, const Figure& figure, double alpha);
+    static bool fillBoxes(const Canvas& canvas, const Figure& figure, double alpha);
+    static bool paintCircle(const Canvas& canvas, const Figure& figure, double alpha);
     // Whether the figure is made of horizontal and vertical lines only: Cairo fills and
     // strokes those as boxes, cheaper than composing a mask as large as their bounds.
     static bool alongAxes(const Figure& figure);

@@ -76,9 +76,9 @@ void setColor(cairo_t* cr, std::uint32_t color, double alpha) {
                           (color & 0xFF) / 255.0, alpha);
 }
 
-// Boxes drawn straight into the pixels land on the pixels, at the levels, that Cairo's
-// unsmoothed drawing gives, whatever the place within a pixel, the colour, the opacity, the
-// shift of the transform, the target's device offset and the clip.
+// Boxes, segments and rectangles' outlines drawn straight into the pixels land on the pixels, at
+// the levels, that Cairo's unsmoothed drawing gives, whatever the place within a pixel, the colour,
+// the opacity, the shift of the transform, the target's device offset and the clip.
 TEST(PixelBoxTest, DrawsWhatCairoDraws) {
     std::mt19937 random(7);
     const double alphas[] = {1, 0.35, 0.6, 0.4, 0.0, 0.999, 0.002};
@@ -97,7 +97,8 @@ TEST(PixelBoxTest, DrawsWhatCairoDraws) {
         const double y1 = coordinate(random, HEIGHT);
         const bool segment = trial % 2 == 1;
         const bool vertical = trial % 4 == 1;
-        const double width = segment ? double(1 + random() % 8) / 2 : 0;
+        const bool outline = trial % 4 == 2;
+        const double width = segment || outline ? double(1 + random() % 8) / 2 : 0;
         for (Picture* p : {&cairoDrawn, &direct}) {
             cairo_surface_set_device_offset(p->surface, deviceX, deviceY);
             cairo_translate(p->cr, shiftX, shiftY);
@@ -135,15 +136,32 @@ TEST(PixelBoxTest, DrawsWhatCairoDraws) {
             cairo_line_to(cairoDrawn.cr, x0, y1);
             cairo_close_path(cairoDrawn.cr);
             setColor(cairoDrawn.cr, color, alpha);
-            cairo_fill(cairoDrawn.cr);
-            drawn = pixel_box::fill(testing::placedCanvas(direct.cr, clip), x0, y0, x1, y1, color,
-                                    alpha);
+            if (outline) {
+                cairo_set_line_width(cairoDrawn.cr, width);
+                cairo_set_line_join(cairoDrawn.cr, CAIRO_LINE_JOIN_MITER);
+                cairo_stroke(cairoDrawn.cr);
+                drawn = pixel_box::strokeRectangle(testing::placedCanvas(direct.cr, clip), x0, y0,
+                                                   x1, y1, width, color, alpha);
+                if (!drawn) {
+                    // Too narrow for a hole: left to Cairo, with nothing drawn.
+                    EXPECT_EQ(direct.differingPixels(Picture(trial)), 0) << trial;
+                    continue;
+                }
+            } else {
+                cairo_fill(cairoDrawn.cr);
+                drawn = pixel_box::fill(testing::placedCanvas(direct.cr, clip), x0, y0, x1, y1,
+                                        color, alpha);
+            }
         }
         ASSERT_TRUE(drawn) << trial;
         ASSERT_EQ(cairoDrawn.differingPixels(direct), 0)
-            << "trial " << trial << (segment ? " segment " : " box ") << x0 << "," << y0 << " "
-            << x1 << "," << y1 << " width " << width << " shift " << shiftX << "," << shiftY
-            << " device " << deviceX << "," << deviceY << " alpha " << alpha;
+            << "trial " << trial
+            << (segment   ? " segment "
+                : outline ? " outline "
+                          : " box ")
+            << x0 << "," << y0 << " " << x1 << "," << y1 << " width " << width << " shift "
+            << shiftX << "," << shiftY << " device " << deviceX << "," << deviceY << " alpha "
+            << alpha;
     }
 }
 

@@ -224,6 +224,36 @@ TEST(ShapeTest, FillAndStrokeHaveTheirOwnColourAndAlpha) {
     EXPECT_EQ(line.b, 0);
 }
 
+// Boxes in one fill are one shape: the colour is laid once where they overlap, and not at all
+// where boxes traced opposite ways cancel out, as a path filled by the nonzero rule is.
+TEST(ShapeTest, BoxesOfOneFillAreFilledAsOneShape) {
+    struct Case {
+        const char* name;
+        double alpha;
+        bool secondReversed;
+        int overlapRed;  // at (25, 25), where the boxes overlap
+        int apartRed;    // at (15, 15), inside the first box only
+    };
+    for (const Case& c :
+         {Case{"translucent", 0.5, false, 128, 128}, Case{"opaque", 1, false, 255, 255},
+          Case{"traced opposite ways", 1, true, 0, 255}}) {
+        Stage stage;
+        auto* shape = stage.emplaceChild<Shape>();
+        shape->rect(10, 10, 20, 20);
+        if (c.secondReversed) {
+            shape->rect(40, 20, -20, 20);
+        } else {
+            shape->rect(20, 20, 20, 20);
+        }
+        shape->fill(RED, c.alpha);
+        Renderer renderer{testing::TEST_SURFACE};
+        renderer.render(stage);
+        EXPECT_NEAR(rgbAt(renderer, 25, 25).r, c.overlapRed, 1) << c.name;
+        EXPECT_NEAR(rgbAt(renderer, 15, 15).r, c.apartRed, 1) << c.name;
+        EXPECT_NEAR(rgbAt(renderer, 35, 35).r, c.apartRed, 1) << c.name;
+    }
+}
+
 TEST(ShapeTest, PathWithoutAMoveStartsAtTheOrigin) {
     Stage stage;
     auto* shape = stage.emplaceChild<Shape>();

@@ -18,6 +18,7 @@ void Container::adopt(std::unique_ptr<Node> child) {
         return;
     }
     child->parent_ = this;
+    countInteractive(std::ptrdiff_t(child->interactiveInside_));
     children_.push_back(std::move(child));
     changed();
 }
@@ -30,6 +31,7 @@ std::unique_ptr<Node> Container::removeChild(Node& child) {
     std::unique_ptr<Node> detached = std::move(*it);
     children_.erase(it);
     detached->parent_ = nullptr;
+    countInteractive(-std::ptrdiff_t(detached->interactiveInside_));
     changed();
     return detached;
 }
@@ -44,6 +46,9 @@ void Container::moveToEnd(Node& child) {
 
 void Container::destroyChildren() {
     if (!children_.empty()) {
+        for (const auto& child : children_) {
+            countInteractive(-std::ptrdiff_t(child->interactiveInside_));
+        }
         children_.clear();
         changed();
     }

@@ -38,6 +38,19 @@ void Node::setVisible(bool visible) {
     }
 }
 
+void Node::setInteractive(bool interactive) {
+    if (interactive != interactive_) {
+        interactive_ = interactive;
+        countInteractive(interactive ? 1 : -1);
+    }
+}
+
+void Node::countInteractive(std::ptrdiff_t count) {
+    for (Node* node = this; node != nullptr; node = node->parent_) {
+        node->interactiveInside_ += count;
+    }
+}
+
 void Node::setAlpha(double alpha) {
     if (alpha != alpha_) {
         alpha_ = alpha;

@@ -52,7 +52,10 @@ public:
 
     // An interactive node takes presses on its own drawing and on the drawings under it.
     bool interactive() const { return interactive_; }
-    void setInteractive(bool interactive) { interactive_ = interactive; }
+    void setInteractive(bool interactive);
+    // How many interactive nodes the node's subtree holds, itself included: a hit test passes
+    // over subtrees that hold none.
+    std::size_t interactiveInside() const { return interactiveInside_; }
 
     // The cursor shown over the node; unset means the parent's choice (the arrow at the top).
     const std::optional<Cursor>& cursor() const { return cursor_; }
@@ -120,6 +123,9 @@ protected:
 private:
     friend class Container;
 
+    // Adds `count` interactive nodes to the node's subtree and to those of its ancestors.
+    void countInteractive(std::ptrdiff_t count);
+
     double x_ = 0;
     double y_ = 0;
     double scaleX_ = 1;
@@ -127,6 +133,7 @@ private:
     double alpha_ = 1;
     bool visible_ = true;
     bool interactive_ = false;
+    std::size_t interactiveInside_ = 0;
     std::optional<Cursor> cursor_;
     std::optional<BlurFilter> blur_;
     PressHandler onPointerDown_;

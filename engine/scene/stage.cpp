@@ -6,6 +6,9 @@ namespace {
 
 // `owner` is the nearest interactive node at or above `node`'s parent.
 Node* hitNode(Node& node, Point parentPoint, Node* owner) {
+    if (owner == nullptr && node.interactiveInside() == 0) {
+        return nullptr;  // nothing below takes presses: rain, backdrops, text
+    }
     const Transform transform = node.localTransform();
     if (!node.visible() || !transform.invertible()) {
         return nullptr;

@@ -102,6 +102,34 @@ TEST(StageTest, InnermostInteractiveNodeIsTheHit) {
     EXPECT_EQ(stage.hitTest(100, 60), overlay);
 }
 
+// Controls are found however the tree came to hold them: built apart and added deep inside
+// plain groups, taken out again, or made interactive and plain again after being added.
+TEST(StageTest, ControlsAreFoundWhereverTheTreeCameToHoldThem) {
+    Stage stage;
+    auto* outer = stage.emplaceChild<Container>();
+    auto* inner = outer->emplaceChild<Container>();
+    auto built = std::make_unique<Container>();
+    built->setInteractive(true);
+    built->emplaceChild<Shape>()->rect(10, 10, 20, 20).fill(0xFF0000);
+    Container* button = built.get();
+    EXPECT_EQ(stage.hitTest(15, 15), nullptr);
+    inner->addChild(std::move(built));
+    EXPECT_EQ(stage.hitTest(15, 15), button);
+
+    button->setInteractive(false);
+    EXPECT_EQ(stage.hitTest(15, 15), nullptr);
+    button->setInteractive(true);
+    EXPECT_EQ(stage.hitTest(15, 15), button);
+
+    std::unique_ptr<Node> taken = button->removeFromParent();
+    EXPECT_EQ(stage.hitTest(15, 15), nullptr);
+    EXPECT_EQ(stage.interactiveInside(), 0u);
+    stage.addChild(std::move(taken));
+    EXPECT_EQ(stage.hitTest(15, 15), button);
+    stage.destroyChildren();
+    EXPECT_EQ(stage.interactiveInside(), 0u);
+}
+
 TEST(StageTest, HitFollowsScaleAndMirroring) {
     Stage stage;
     auto* button = control(stage, 100, 100);

@@ -42,6 +42,26 @@ struct Picture {
         cairo_surface_destroy(surface);
     }
 
+    // Gives the target a device offset and shifts the context's transform.
+    void place(double deviceX, double deviceY, double shiftX, double shiftY) {
+        cairo_surface_set_device_offset(surface, deviceX, deviceY);
+        cairo_translate(cr, shiftX, shiftY);
+    }
+
+    // Clips the context to areas given in the target's pixels.
+    void clipTo(const std::vector<PixelArea>& areas) {
+        double deviceX = 0;
+        double deviceY = 0;
+        cairo_surface_get_device_offset(surface, &deviceX, &deviceY);
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        for (const PixelArea& area : areas) {
+            cairo_rectangle(cr, area.x - deviceX, area.y - deviceY, area.width, area.height);
+        }
+        cairo_restore(cr);
+        cairo_clip(cr);
+    }
+
     std::uint32_t pixel(int x, int y) const {
         cairo_surface_flush(surface);
         std::uint32_t value = 0;
@@ -65,6 +85,23 @@ struct Picture {
         return differing;
     }
 };
+
+// Gives both pictures the same device offset and shift and, when `clipped`, clips Cairo's
+// drawing to two areas apart from each other; returns those areas, for the direct drawing.
+std::vector<PixelArea> placeBoth(std::mt19937& random, Picture& cairoDrawn, Picture& direct,
+                                 double deviceX, double deviceY, double shiftX, double shiftY,
+                                 bool clipped) {
+    for (Picture* p : {&cairoDrawn, &direct}) {
+        p->place(deviceX, deviceY, shiftX, shiftY);
+    }
+    std::vector<PixelArea> clip;
+    if (clipped) {
+        clip = {{int(random() % 20), int(random() % 20), int(random() % 30), 10},
+                {int(random() % 40), 30, 20, int(random() % 18)}};
+        cairoDrawn.clipTo(clip);
+    }
+    return clip;
+}
 
 // Coordinates on 1/512 of a pixel, so that Cairo's rounding ties come up often.
 double coordinate(std::mt19937& random, int extent) {
@@ -99,24 +136,9 @@ TEST(PixelBoxTest, DrawsWhatCairoDraws) {
         const bool vertical = trial % 4 == 1;
         const bool outline = trial % 4 == 2;
         const double width = segment || outline ? double(1 + random() % 8) / 2 : 0;
-        for (Picture* p : {&cairoDrawn, &direct}) {
-            cairo_surface_set_device_offset(p->surface, deviceX, deviceY);
-            cairo_translate(p->cr, shiftX, shiftY);
-        }
-        // Every other trial is clipped to areas apart from each other.
-        std::vector<PixelArea> clip;
-        if (trial % 2 == 0) {
-            clip = {{int(random() % 20), int(random() % 20), int(random() % 30), 10},
-                    {int(random() % 40), 30, 20, int(random() % 18)}};
-            cairo_save(cairoDrawn.cr);
-            cairo_identity_matrix(cairoDrawn.cr);
-            for (const PixelArea& area : clip) {
-                cairo_rectangle(cairoDrawn.cr, area.x - deviceX, area.y - deviceY, area.width,
-                                area.height);
-            }
-            cairo_restore(cairoDrawn.cr);
-            cairo_clip(cairoDrawn.cr);
-        }
+        // Every other trial is clipped.
+        const std::vector<PixelArea> clip =
+            placeBoth(random, cairoDrawn, direct, deviceX, deviceY, shiftX, shiftY, trial % 2 == 0);
         bool drawn = false;
         if (segment) {
             const double endX = vertical ? x0 : x1;
@@ -190,23 +212,8 @@ TEST(PixelBoxTest, DrawsCirclesAsCairoDoesSaveAHairFromTheirEdges) {
         const double cy = reach + unit(random) * (HEIGHT - 2 * reach) - shift - device;
         const std::uint32_t color = random() & 0xFFFFFF;
         const double alpha = trial % 4 == 0 ? 1 : unit(random);
-        for (Picture* p : {&cairoDrawn, &direct}) {
-            cairo_surface_set_device_offset(p->surface, device, device);
-            cairo_translate(p->cr, shift, shift);
-        }
-        std::vector<PixelArea> clip;
-        if (trial % 2 == 0) {
-            clip = {{int(random() % 30), int(random() % 20), int(random() % 34), 12},
-                    {int(random() % 40), 32, 24, int(random() % 16)}};
-            cairo_save(cairoDrawn.cr);
-            cairo_identity_matrix(cairoDrawn.cr);
-            for (const PixelArea& area : clip) {
-                cairo_rectangle(cairoDrawn.cr, area.x - device, area.y - device, area.width,
-                                area.height);
-            }
-            cairo_restore(cairoDrawn.cr);
-            cairo_clip(cairoDrawn.cr);
-        }
+        const std::vector<PixelArea> clip =
+            placeBoth(random, cairoDrawn, direct, device, device, shift, shift, trial % 2 == 0);
         cairo_move_to(cairoDrawn.cr, cx + radius, cy);
         cairo_arc(cairoDrawn.cr, cx, cy, radius, 0, 2 * M_PI);
         cairo_close_path(cairoDrawn.cr);

@@ -53,11 +53,16 @@ public:
         if (deferred_ != nullptr) {
             deferred_->apply(cr_);
         }
+        const cairo_matrix_t m = matrix();
+        cairo_set_matrix(cr_, &m);
+        return cr_;
+    }
+    // The node's place as a Cairo transform.
+    cairo_matrix_t matrix() const {
         cairo_matrix_t m;
         cairo_matrix_init(&m, place_.scaleX, 0, 0, place_.scaleY, place_.translateX,
                           place_.translateY);
-        cairo_set_matrix(cr_, &m);
-        return cr_;
+        return m;
     }
     // Maps the node's coordinates onto the target, before the target's device offset.
     const Transform& place() const { return place_; }

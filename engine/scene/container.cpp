@@ -46,9 +46,11 @@ void Container::moveToEnd(Node& child) {
 
 void Container::destroyChildren() {
     if (!children_.empty()) {
+        std::ptrdiff_t interactive = 0;
         for (const auto& child : children_) {
-            countInteractive(-std::ptrdiff_t(child->interactiveInside_));
+            interactive += std::ptrdiff_t(child->interactiveInside_);
         }
+        countInteractive(-interactive);
         children_.clear();
         changed();
     }

@@ -37,9 +37,7 @@ void FigureMasks::dropMasks() {
 }
 
 bool FigureMasks::settle(const Canvas& canvas, const Bounds& ownBounds) {
-    const Transform& place = canvas.place();
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, place.scaleX, 0, 0, place.scaleY, place.translateX, place.translateY);
+    const cairo_matrix_t m = canvas.matrix();
     cairo_surface_get_device_offset(canvas.target(), &deviceX_, &deviceY_);
     const double shiftX = m.x0 + deviceX_;
     const double shiftY = m.y0 + deviceY_;
@@ -100,9 +98,7 @@ void FigureMasks::paint(const Canvas& canvas, std::size_t index, const Cover& co
         // The same transform as the target's, shifted by whole pixels onto the mask.
         cairo_surface_set_device_offset(mask, deviceX_ - left_, deviceY_ - top_);
         cairo_t* maskCr = cairo_create(mask);
-        const Transform& place = canvas.place();
-        cairo_matrix_t m;
-        cairo_matrix_init(&m, place.scaleX, 0, 0, place.scaleY, place.translateX, place.translateY);
+        const cairo_matrix_t m = canvas.matrix();
         cairo_set_matrix(maskCr, &m);
         cairo_set_antialias(maskCr, CAIRO_ANTIALIAS_NONE);
         cover(maskCr);

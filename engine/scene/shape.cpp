@@ -362,6 +362,9 @@ std::optional<Shape::Box> Shape::boxAt(const std::vector<Command>& path, std::si
 
 bool Shape::paintInPixels(const Canvas& canvas, const Figure& figure, double alpha) {
     const auto& path = figure.path;
+    if (isCircle(path)) {
+        return paintCircle(canvas, figure, alpha);
+    }
     if (figure.fill && !figure.strokePaint) {
         return fillBoxes(canvas, figure, alpha);
     }
@@ -378,14 +381,14 @@ bool Shape::paintInPixels(const Canvas& canvas, const Figure& figure, double alp
                                               paint.alpha * alpha);
         }
     }
-    return paintCircle(canvas, figure, alpha);
+    return false;
 }
 
 bool Shape::fillBoxes(const Canvas& canvas, const Figure& figure, double alpha) {
     const auto& path = figure.path;
     const Paint& paint = *figure.fill;
     if (path.empty() || path.size() % 5 != 0) {
-        return paintCircle(canvas, figure, alpha);
+        return false;
     }
     // Several boxes are one fill: where they overlap, Cairo lays the colour once, or none where
     // boxes traced opposite ways cancel out. Drawn one by one they give the same pixels only
@@ -409,19 +412,19 @@ bool Shape::fillBoxes(const Canvas& canvas, const Figure& figure, double alpha) 
     return true;
 }
 
-bool Shape::paintCircle(const Canvas& canvas, const Figure& figure, double alpha) {
-    const auto& path = figure.path;
+bool Shape::isCircle(const std::vector<Command>& path) {
     if (path.size() != 3 || path[0].op != Op::Move || path[1].op != Op::Arc ||
         path[2].op != Op::Close) {
         return false;
     }
     const Command& arc = path[1];
+    return arc.a[3] == 0 && arc.a[4] == 2 * PI && path[0].a[0] == arc.a[0] + arc.a[2] &&
+           path[0].a[1] == arc.a[1];
+}
+
+bool Shape::paintCircle(const Canvas& canvas, const Figure& figure, double alpha) {
+    const Command& arc = figure.path[1];
     const double radius = arc.a[2];
-    const bool whole = arc.a[3] == 0 && arc.a[4] == 2 * PI && path[0].a[0] == arc.a[0] + radius &&
-                       path[0].a[1] == arc.a[1];
-    if (!whole) {
-        return false;
-    }
     // Cairo fills first and strokes over the fill.
     return (!figure.fill || pixel_box::circle(canvas, arc.a[0], arc.a[1], radius, 0,
                                               figure.fill->color, figure.fill->alpha * alpha)) &&

@@ -83,6 +83,9 @@ private:
     // Cairo must draw the figure.
     static bool paintInPixels(const Canvas& canvas, const Figure& figure, double alpha);
     static bool fillBoxes(const Canvas& canvas, const Figure& figure, double alpha);
+    // Whether the path is a whole circle, as circle() traces it.
+    static bool isCircle(const std::vector<Command>& path);
+    // Only for a path that isCircle.
     static bool paintCircle(const Canvas& canvas, const Figure& figure, double alpha);
     // Whether the figure is made of horizontal and vertical lines only: Cairo fills and
     // strokes those as boxes, cheaper than composing a mask as large as their bounds.

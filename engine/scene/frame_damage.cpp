@@ -69,11 +69,14 @@ void FrameDamage::show(const Node& node, const Transform& place, double alpha,
 
 void FrameDamage::compare() {
     matched_.assign(lastShown_.size(), false);
+    changes_.clear();
+    hiders_.clear();
     // Frames mostly show the same drawings in the same order: each is looked for where the
     // last one matched left off first.
     std::size_t next = 0;
     std::optional<std::size_t> latest;
-    for (const Shown& now : shown_) {
+    for (std::size_t index = 0; index < shown_.size(); ++index) {
+        const Shown& now = shown_[index];
         std::size_t found = next;
         if (found >= lastShown_.size() || lastShown_[found].node != now.node) {
             found = 0;
@@ -84,7 +87,7 @@ void FrameDamage::compare() {
         }
         // A node freed and another made at the same address are two drawings.
         if (found == lastShown_.size() || lastShown_[found].lifetime.expired()) {
-            mark(now.pixels);
+            changes_.push_back({now.pixels, index, false});
             continue;
         }
         const Shown& before = lastShown_[found];
@@ -98,15 +101,34 @@ void FrameDamage::compare() {
         if (!inOrder || before.drawingRevision != now.drawingRevision ||
             !(before.place == now.place) || before.alpha != now.alpha ||
             !(before.pixels == now.pixels)) {
-            mark(before.pixels);
-            mark(now.pixels);
+            changes_.push_back({before.pixels, found, true});
+            changes_.push_back({now.pixels, index, false});
+        } else if (now.node->maySomewhereHide(now.place, now.alpha)) {
+            hiders_.push_back({&now, index, found});
         }
     }
     for (std::size_t i = 0; i < lastShown_.size(); ++i) {
         if (!matched_[i]) {
-            mark(lastShown_[i].pixels);
+            changes_.push_back({lastShown_[i].pixels, i, true});
         }
     }
+    for (const Change& change : changes_) {
+        if (!hidden(change)) {
+            mark(change.pixels);
+        }
+    }
+}
+
+bool FrameDamage::hidden(const Change& change) const {
+    // Where such a drawing lays opaque pixels in both frames, what lies under it shows in
+    // neither; what lies over it marks its own changes.
+    return std::any_of(hiders_.begin(), hiders_.end(), [&change](const Hider& over) {
+        const std::size_t overIndex = change.inLastFrame ? over.lastIndex : over.index;
+        const Shown& shown = *over.shown;
+        return overIndex > change.index &&
+               shown.pixels.intersected(change.pixels) == change.pixels &&
+               shown.node->hides(change.pixels, shown.place, shown.alpha);
+    });
 }
 
 void FrameDamage::mark(const PixelArea& area) {

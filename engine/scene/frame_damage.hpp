@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/pixel_area.hpp"
@@ -50,8 +49,25 @@ public:
 private:
     void list(const Node& node, const Transform& parent, double parentAlpha);
     void show(const Node& node, const Transform& place, double alpha, const PixelArea& pixels);
+    // Marks the pixels of drawings that changed, save those that an unchanged drawing over them
+    // hides with opaque pixels in both frames.
     void compare();
     void mark(const PixelArea& area);
+    // Drawings stand in each frame's list by their index there.
+    struct Change {
+        PixelArea pixels;
+        std::size_t index;
+        bool inLastFrame;
+    };
+    // An unchanged drawing that may hide what lies under it.
+    struct Hider {
+        const Shown* shown;
+        std::size_t index;
+        std::size_t lastIndex;
+    };
+    // Whether an unchanged drawing drawn over the change's drawing, in the frame the change's
+    // pixels belong to, hides them.
+    bool hidden(const Change& change) const;
     // Joins areas that overlap or whose joining adds few unchanged pixels, and gives up for
     // the whole surface when they are many or large.
     void simplify();
@@ -60,9 +76,9 @@ private:
     SurfaceSize size_;
     std::vector<Shown> shown_;
     std::vector<Shown> lastShown_;
-    // Where each node of the last frame stands in lastShown_.
-    std::unordered_map<const Node*, std::size_t> lastIndex_;
     std::vector<bool> matched_;
+    std::vector<Change> changes_;
+    std::vector<Hider> hiders_;
     std::vector<PixelArea> areas_;
     const Node* cover_ = nullptr;
     bool underCover_ = false;

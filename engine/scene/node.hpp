@@ -8,6 +8,7 @@
 
 #include "engine/scene/blur_filter.hpp"
 #include "engine/scene/cursor.hpp"
+#include "engine/scene/pixel_area.hpp"
 #include "engine/scene/point.hpp"
 #include "engine/scene/pointer_event.hpp"
 #include "engine/scene/rect.hpp"
@@ -111,6 +112,11 @@ public:
     // Whether the own drawing at full opacity covers every pixel wholly inside ownBounds() with
     // an opaque one, whatever lay there before.
     virtual bool coversOpaquely() const { return false; }
+    // Whether the own drawing, placed on the surface by `place` with opacity `alpha`, may lay
+    // opaque pixels whatever lay there before, and whether it does so on every pixel of `area`
+    // (surface pixels).
+    virtual bool maySomewhereHide(const Transform&, double) const { return false; }
+    virtual bool hides(const PixelArea&, const Transform&, double) const { return false; }
 
     // The bounds of the node's visible drawings, its children's included, in its own
     // coordinates.

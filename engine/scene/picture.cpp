@@ -80,6 +80,7 @@ bool Picture::hitsOwn(Point local) const {
 
 void Picture::rebuildSourceSurface() {
     prescaled_.reset();
+    opaqueSpans_.reset();
     cairo_surface_t* before = std::exchange(sourceSurface_, nullptr);
     sourceOpaque_ = false;
     if (!image_) {
@@ -100,6 +101,49 @@ bool Picture::stretched(const Transform& place, const Rect& source) const {
     const double onScreenH = place.scaleY * d.height;
     return std::abs(std::abs(onScreenW) - source.width) >= 1e-9 ||
            std::abs(std::abs(onScreenH) - source.height) >= 1e-9;
+}
+
+bool Picture::laidPixelForPixel(const Transform& place, double alpha, int& shiftX,
+                                int& shiftY) const {
+    // Only a picture laid pixel for pixel at full opacity keeps its opaque pixels as they are.
+    const Rect s = source();
+    const Rect d = drawnRect();
+    return sourceSurface_ != nullptr && alpha >= 1 && place.scaleX == 1 && place.scaleY == 1 &&
+           d.width == s.width && d.height == s.height &&
+           pixel_copy::wholeShift(place.translateX + d.x, shiftX) &&
+           pixel_copy::wholeShift(place.translateY + d.y, shiftY);
+}
+
+const OpaqueSpans& Picture::opaqueSpans() const {
+    if (!opaqueSpans_) {
+        opaqueSpans_.emplace();
+        // A view into a larger picture is read where it lies; a copy with an edge around the
+        // image's pixels is left alone.
+        const Rect s = source();
+        cairo_surface_t* pixels = cairo_surface_map_to_image(sourceSurface_, nullptr);
+        if (cairo_image_surface_get_format(pixels) == CAIRO_FORMAT_ARGB32 &&
+            cairo_image_surface_get_width(pixels) == s.width &&
+            cairo_image_surface_get_height(pixels) == s.height) {
+            opaqueSpans_.emplace(
+                cairo_image_surface_get_data(pixels), cairo_image_surface_get_width(pixels),
+                cairo_image_surface_get_height(pixels), cairo_image_surface_get_stride(pixels));
+        }
+        cairo_surface_unmap_image(sourceSurface_, pixels);
+    }
+    return *opaqueSpans_;
+}
+
+bool Picture::maySomewhereHide(const Transform& place, double alpha) const {
+    int shiftX = 0;
+    int shiftY = 0;
+    return laidPixelForPixel(place, alpha, shiftX, shiftY) && opaqueSpans().any();
+}
+
+bool Picture::hides(const PixelArea& area, const Transform& place, double alpha) const {
+    int shiftX = 0;
+    int shiftY = 0;
+    return laidPixelForPixel(place, alpha, shiftX, shiftY) &&
+           opaqueSpans().covers({area.x - shiftX, area.y - shiftY, area.width, area.height});
 }
 
 void Picture::paint(Canvas& canvas, double alpha) const {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/scene/node.hpp"
+#include "engine/scene/opaque_spans.hpp"
 #include "engine/scene/prescaled_image.hpp"
 
 struct _cairo_surface;
@@ -38,11 +39,19 @@ public:
     bool hitsOwn(Point local) const override;
     void paint(Canvas& canvas, double alpha) const override;
     bool coversOpaquely() const override { return sourceOpaque_; }
+    bool maySomewhereHide(const Transform& place, double alpha) const override;
+    bool hides(const PixelArea& area, const Transform& place, double alpha) const override;
 
 private:
     Rect source() const;
     Rect drawnRect() const;
     void rebuildSourceSurface();
+    // Whether the picture is laid at full opacity, pixel for pixel; if so, the whole pixels its
+    // corner is shifted by.
+    bool laidPixelForPixel(const Transform& place, double alpha, int& shiftX, int& shiftY) const;
+    // Where the source rectangle is opaque; nowhere when the source surface does not hold one
+    // pixel for each pixel drawn.
+    const OpaqueSpans& opaqueSpans() const;
     // Whether the source rectangle's size on screen differs from its own.
     bool stretched(const Transform& place, const Rect& source) const;
 
@@ -56,6 +65,8 @@ private:
     _cairo_surface* sourceSurface_ = nullptr;
     // Whether every pixel of the source rectangle is opaque.
     bool sourceOpaque_ = false;
+    // Where the source rectangle is opaque, found when first asked for.
+    mutable std::optional<OpaqueSpans> opaqueSpans_;
     // The stretched picture as last drawn, reused while its place on screen allows.
     mutable PrescaledImage prescaled_;
 };

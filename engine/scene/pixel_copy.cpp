@@ -18,16 +18,6 @@ namespace {
 // How far from a pixel's half a place must lie for its whole-pixel shift to be certain.
 constexpr double TIE_MARGIN = 1.0 / 64;
 
-// The whole pixels Cairo shifts a picture by when its corner lies at `at`; none near a tie.
-bool wholeShift(double at, int& shift) {
-    const double fraction = at - std::floor(at);
-    if (!std::isfinite(at) || std::abs(fraction - 0.5) <= TIE_MARGIN) {
-        return false;
-    }
-    shift = int(std::floor(at + 0.5));
-    return true;
-}
-
 bool isArgbImage(cairo_surface_t* surface) {
     return cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
            cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
@@ -95,6 +85,15 @@ void lay(cairo_surface_t* target, cairo_surface_t* image, const PixelArea& place
 }
 
 }  // namespace
+
+bool wholeShift(double at, int& shift) {
+    const double fraction = at - std::floor(at);
+    if (!std::isfinite(at) || std::abs(fraction - 0.5) <= TIE_MARGIN) {
+        return false;
+    }
+    shift = int(std::floor(at + 0.5));
+    return true;
+}
 
 bool paint(const Canvas& canvas, cairo_surface_t* image, double x, double y, double width,
            double height, Compose compose) {

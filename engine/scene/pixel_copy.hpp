@@ -23,6 +23,10 @@ enum class Compose { Copy, Over };
 // a rectangle other than the image's size, another target, another operator for "over", or a
 // place within 1/64 of a pixel's half, where Cairo's sampling and its clip round differently.
 // As for pixel_box, the canvas's clip areas are the only clip.
+// The whole pixels a picture sampled pixel for pixel is shifted by when its corner lies at `at`
+// on the surface; false within 1/64 of a pixel's half, where that is not certain.
+bool wholeShift(double at, int& shift);
+
 bool paint(const Canvas& canvas, _cairo_surface* image, double x, double y, double width,
            double height, Compose compose);
 

@@ -443,6 +443,79 @@ TEST(RendererTest, ChangesUnderACoverLeaveTheFrameAsItWas) {
     }
 }
 
+// A room over the rain: a picture opaque but for a window, through which the drop behind it
+// shows. What changes under its opaque pixels is not drawn while the room stays as it was.
+TEST(RendererTest, ChangesUnderOpaquePixelsOfAnUnchangedPictureAreNotDrawn) {
+    struct Scene {
+        Stage stage;
+        Shape* drop = nullptr;
+        Picture* room = nullptr;
+
+        Scene(double roomX, double roomAlpha) {
+            drop = stage.emplaceChild<Shape>();
+            drop->moveTo(0, 0).lineTo(0, 8).stroke(1, 0xAADDFF, 0.5);
+            drop->setPosition(20.5, 4);
+            // Two 100 × 60 frames side by side, the window at x 40-59, y 20-39 in the first
+            // and at x 0-19 in the second.
+            room = stage.emplaceChild<Picture>(
+                Image::decodePng(testing::makePng(200, 60, [](int x, int y) {
+                    const int inFrame = x % 100;
+                    const int windowX = x < 100 ? 40 : 0;
+                    const bool window =
+                        inFrame >= windowX && inFrame < windowX + 20 && y >= 20 && y < 40;
+                    return window ? 0x00000000u : 0xFF402010u + std::uint32_t(x);
+                })).image);
+            room->setSourceRect(Rect{0, 0, 100, 60});
+            room->setPosition(roomX, 0);
+            room->setAlpha(roomAlpha);
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> change;
+        bool drawn;
+        double roomX = 0;
+        double roomAlpha = 1;
+    };
+    const auto behindTheWall = [](Scene& s) { s.drop->setY(30); };
+    const std::vector<Case> cases{
+        {"the drop falls behind the wall", behindTheWall, false},
+        {"the drop moves behind the wall", [](Scene& s) { s.drop->setX(80.5); }, false},
+        {"the drop goes", [](Scene& s) { s.drop->destroy(); }, false},
+        {"behind the wall of a room placed a third of a pixel right", behindTheWall, false, 0.3},
+        {"the drop falls into the window", [](Scene& s) { s.drop->setPosition(50.5, 22); }, true},
+        {"the drop falls past the room", [](Scene& s) { s.drop->setY(56); }, true},
+        {"the drop falls into the window of a room 40 pixels right",
+         [](Scene& s) { s.drop->setPosition(85.5, 22); }, true, 40},
+        {"the drop is brought over the wall", [](Scene& s) { s.drop->bringToFront(); }, true},
+        {"the room shows another frame",
+         [](Scene& s) {
+             s.room->setSourceRect(Rect{100, 0, 100, 60});
+             s.drop->setY(30);
+         },
+         true},
+        {"the room moves by a whole pixel",
+         [](Scene& s) {
+             s.room->setX(1);
+             s.drop->setY(30);
+         },
+         true},
+        {"behind the wall of a room on a pixel's half", behindTheWall, true, 0.5},
+        {"behind the wall of a room not quite opaque", behindTheWall, true, 0, 0.99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene(c.roomX, c.roomAlpha);
+        Renderer kept{testing::TEST_SURFACE};
+        kept.render(scene.stage);
+        c.change(scene);
+        EXPECT_EQ(kept.render(scene.stage), c.drawn);
+        Renderer fresh{testing::TEST_SURFACE};
+        fresh.render(scene.stage);
+        EXPECT_EQ(largestDifference(kept, fresh), 0);
+    }
+}
+
 // A street of a few moving drops, an animated figure, a changing label, fading blurred lights, a
 // plate, splashes made and freed, and a backdrop that comes and goes over all of it. Each
 // change is made to two copies alike; the second also redraws an invisible plate over the
@@ -456,6 +529,7 @@ struct ChangingStreet {
     Shape* plate = nullptr;
     Container* splashes = nullptr;
     Picture* backdrop = nullptr;
+    Picture* room = nullptr;
     Shape* wholeScreen = nullptr;
 
     explicit ChangingStreet(bool drawnWhole) {
@@ -474,6 +548,15 @@ struct ChangingStreet {
             drop->setPosition(90 + i * 9.7, i * 7.3);
             drops.push_back(drop);
         }
+        // A wall over the rain, with a window that moves between its two frames.
+        room = stage.emplaceChild<Picture>(
+            Image::decodePng(testing::makePng(120, 50, [](int x, int y) {
+                const int windowX = x < 60 ? 20 : 90;
+                const bool window = x >= windowX && x < windowX + 20 && y >= 15 && y < 35;
+                return window ? 0x40100804u : 0xFF302010u + std::uint32_t(y);
+            })).image);
+        room->setSourceRect(Rect{0, 0, 60, 50});
+        room->setPosition(80, 20);
         splashes = stage.emplaceChild<Container>();
         lights = stage.emplaceChild<Container>();
         lights->setBlur(BlurFilter{15, 3});
@@ -535,6 +618,12 @@ struct ChangingStreet {
         }
         if (unit(random) < 0.05) {
             plate->setPosition(std::floor(unit(random) * 20), 0);
+        }
+        if (frame % 25 == 0) {
+            room->setSourceRect(Rect{frame % 50 == 0 ? 0.0 : 60.0, 0, 60, 50});
+        }
+        if (unit(random) < 0.03) {
+            room->setPosition(80 + std::floor(unit(random) * 8) * 0.25, 20);
         }
         if (unit(random) < 0.04) {
             backdrop->setVisible(!backdrop->visible());

@@ -98,9 +98,22 @@ void FrameDamage::compare() {
         if (inOrder) {
             latest = found;
         }
-        if (!inOrder || before.drawingRevision != now.drawingRevision ||
-            !(before.place == now.place) || before.alpha != now.alpha ||
-            !(before.pixels == now.pixels)) {
+        const bool samePlace = inOrder && before.place == now.place && before.alpha == now.alpha &&
+                               before.pixels == now.pixels;
+        if (samePlace && before.drawingRevision != now.drawingRevision) {
+            // Another frame of a strip, say: only where its pixels differ, if it can tell.
+            partChanged_.clear();
+            if (!now.node->changedPixelsSince(before.drawingRevision, now.place, partChanged_)) {
+                partChanged_.assign(1, now.pixels);
+            }
+            for (const PixelArea& area : partChanged_) {
+                const PixelArea onSurface = area.intersected(screen());
+                if (!onSurface.empty()) {
+                    changes_.push_back({onSurface, found, true});
+                    changes_.push_back({onSurface, index, false});
+                }
+            }
+        } else if (!samePlace) {
             changes_.push_back({before.pixels, found, true});
             changes_.push_back({now.pixels, index, false});
         } else if (now.node->maySomewhereHide(now.place, now.alpha)) {

@@ -79,6 +79,7 @@ private:
     std::vector<bool> matched_;
     std::vector<Change> changes_;
     std::vector<Hider> hiders_;
+    std::vector<PixelArea> partChanged_;
     std::vector<PixelArea> areas_;
     const Node* cover_ = nullptr;
     bool underCover_ = false;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "engine/scene/blur_filter.hpp"
 #include "engine/scene/cursor.hpp"
@@ -117,6 +118,13 @@ public:
     // (surface pixels).
     virtual bool maySomewhereHide(const Transform&, double) const { return false; }
     virtual bool hides(const PixelArea&, const Transform&, double) const { return false; }
+    // When the own drawing, placed by `place`, changed in places only since drawing revision
+    // `since`, appends the surface pixels that may differ to `areas` and returns true; false
+    // when that cannot be told.
+    virtual bool changedPixelsSince(std::uint64_t, const Transform&,
+                                    std::vector<PixelArea>&) const {
+        return false;
+    }
 
     // The bounds of the node's visible drawings, its children's included, in its own
     // coordinates.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/scene/canvas.hpp"
+#include "engine/scene/changed_tiles.hpp"
 #include "engine/scene/image.hpp"
 #include "engine/scene/pixel_copy.hpp"
 
@@ -22,6 +23,7 @@ Picture::~Picture() {
 void Picture::setImage(std::shared_ptr<const Image> image) {
     if (image != image_) {
         image_ = std::move(image);
+        knownSteps_.clear();
         rebuildSourceSurface();
         changed();
     }
@@ -29,9 +31,12 @@ void Picture::setImage(std::shared_ptr<const Image> image) {
 
 void Picture::setSourceRect(std::optional<Rect> source) {
     if (source != sourceRect_) {
+        const Rect from = this->source();
+        const std::uint64_t fromRevision = drawingRevision();
         sourceRect_ = source;
         rebuildSourceSurface();
         changed();
+        lastStep_ = SourceStep{from, fromRevision, drawingRevision()};
     }
 }
 
@@ -103,12 +108,10 @@ bool Picture::stretched(const Transform& place, const Rect& source) const {
            std::abs(std::abs(onScreenH) - source.height) >= 1e-9;
 }
 
-bool Picture::laidPixelForPixel(const Transform& place, double alpha, int& shiftX,
-                                int& shiftY) const {
-    // Only a picture laid pixel for pixel at full opacity keeps its opaque pixels as they are.
+bool Picture::placedPixelForPixel(const Transform& place, int& shiftX, int& shiftY) const {
     const Rect s = source();
     const Rect d = drawnRect();
-    return sourceSurface_ != nullptr && alpha >= 1 && place.scaleX == 1 && place.scaleY == 1 &&
+    return sourceSurface_ != nullptr && place.scaleX == 1 && place.scaleY == 1 &&
            d.width == s.width && d.height == s.height &&
            pixel_copy::wholeShift(place.translateX + d.x, shiftX) &&
            pixel_copy::wholeShift(place.translateY + d.y, shiftY);
@@ -133,17 +136,76 @@ const OpaqueSpans& Picture::opaqueSpans() const {
     return *opaqueSpans_;
 }
 
+// Only a picture laid pixel for pixel at full opacity keeps its opaque pixels as they are.
 bool Picture::maySomewhereHide(const Transform& place, double alpha) const {
     int shiftX = 0;
     int shiftY = 0;
-    return laidPixelForPixel(place, alpha, shiftX, shiftY) && opaqueSpans().any();
+    return alpha >= 1 && placedPixelForPixel(place, shiftX, shiftY) && opaqueSpans().any();
 }
 
 bool Picture::hides(const PixelArea& area, const Transform& place, double alpha) const {
     int shiftX = 0;
     int shiftY = 0;
-    return laidPixelForPixel(place, alpha, shiftX, shiftY) &&
+    return alpha >= 1 && placedPixelForPixel(place, shiftX, shiftY) &&
            opaqueSpans().covers({area.x - shiftX, area.y - shiftY, area.width, area.height});
+}
+
+bool Picture::changedPixelsSince(std::uint64_t since, const Transform& place,
+                                 std::vector<PixelArea>& areas) const {
+    // Only a step to another rectangle of the same size, and nothing else since.
+    int shiftX = 0;
+    int shiftY = 0;
+    if (!lastStep_ || lastStep_->fromRevision != since ||
+        lastStep_->toRevision != drawingRevision() || lastStep_->from.width != source().width ||
+        lastStep_->from.height != source().height || !placedPixelForPixel(place, shiftX, shiftY)) {
+        return false;
+    }
+    const std::vector<PixelArea>* differences = differencesFrom(lastStep_->from);
+    if (differences == nullptr) {
+        return false;
+    }
+    for (const PixelArea& area : *differences) {
+        areas.push_back({area.x + shiftX, area.y + shiftY, area.width, area.height});
+    }
+    return true;
+}
+
+const std::vector<PixelArea>* Picture::differencesFrom(const Rect& from) const {
+    const Rect to = source();
+    for (const KnownStep& known : knownSteps_) {
+        if (known.from == from && known.to == to) {
+            return &known.differences;
+        }
+    }
+    cairo_surface_t* before = image_->cut(from);
+    if (before == nullptr) {
+        return nullptr;
+    }
+    cairo_surface_t* beforePixels = cairo_surface_map_to_image(before, nullptr);
+    cairo_surface_t* afterPixels = cairo_surface_map_to_image(sourceSurface_, nullptr);
+    std::optional<std::vector<PixelArea>> differences;
+    auto holdsRectangle = [&to](cairo_surface_t* pixels) {
+        return cairo_image_surface_get_format(pixels) == CAIRO_FORMAT_ARGB32 &&
+               cairo_image_surface_get_width(pixels) == to.width &&
+               cairo_image_surface_get_height(pixels) == to.height;
+    };
+    if (holdsRectangle(beforePixels) && holdsRectangle(afterPixels)) {
+        differences = changedTiles(
+            cairo_image_surface_get_data(beforePixels),
+            cairo_image_surface_get_stride(beforePixels), cairo_image_surface_get_data(afterPixels),
+            cairo_image_surface_get_stride(afterPixels), int(to.width), int(to.height));
+    }
+    cairo_surface_unmap_image(sourceSurface_, afterPixels);
+    cairo_surface_unmap_image(before, beforePixels);
+    cairo_surface_destroy(before);
+    if (!differences) {
+        return nullptr;
+    }
+    if (knownSteps_.size() >= MOST_KNOWN_STEPS) {
+        knownSteps_.clear();
+    }
+    knownSteps_.push_back({from, to, std::move(*differences)});
+    return &knownSteps_.back().differences;
 }
 
 void Picture::paint(Canvas& canvas, double alpha) const {

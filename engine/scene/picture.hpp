@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/scene/node.hpp"
 #include "engine/scene/opaque_spans.hpp"
@@ -41,14 +42,19 @@ public:
     bool coversOpaquely() const override { return sourceOpaque_; }
     bool maySomewhereHide(const Transform& place, double alpha) const override;
     bool hides(const PixelArea& area, const Transform& place, double alpha) const override;
+    bool changedPixelsSince(std::uint64_t since, const Transform& place,
+                            std::vector<PixelArea>& areas) const override;
 
 private:
     Rect source() const;
     Rect drawnRect() const;
     void rebuildSourceSurface();
-    // Whether the picture is laid at full opacity, pixel for pixel; if so, the whole pixels its
-    // corner is shifted by.
-    bool laidPixelForPixel(const Transform& place, double alpha, int& shiftX, int& shiftY) const;
+    // Whether the picture is laid pixel for pixel; if so, the whole pixels its corner is shifted
+    // by.
+    bool placedPixelForPixel(const Transform& place, int& shiftX, int& shiftY) const;
+    // Where the source rectangle's pixels differ from those of the rectangle `from` of the same
+    // size, in the picture's pixels; nothing when they cannot be read.
+    const std::vector<PixelArea>* differencesFrom(const Rect& from) const;
     // Where the source rectangle is opaque; nowhere when the source surface does not hold one
     // pixel for each pixel drawn.
     const OpaqueSpans& opaqueSpans() const;
@@ -67,6 +73,23 @@ private:
     bool sourceOpaque_ = false;
     // Where the source rectangle is opaque, found when first asked for.
     mutable std::optional<OpaqueSpans> opaqueSpans_;
+    // The last change of the source rectangle: from which one, and between which drawing
+    // revisions.
+    struct SourceStep {
+        Rect from;
+        std::uint64_t fromRevision;
+        std::uint64_t toRevision;
+    };
+    std::optional<SourceStep> lastStep_;
+    // Where the image's rectangles differ, for each step between two of them found so far: a
+    // strip's frames are stepped through in a loop.
+    struct KnownStep {
+        Rect from;
+        Rect to;
+        std::vector<PixelArea> differences;
+    };
+    static constexpr std::size_t MOST_KNOWN_STEPS = 64;
+    mutable std::vector<KnownStep> knownSteps_;
     // The stretched picture as last drawn, reused while its place on screen allows.
     mutable PrescaledImage prescaled_;
 };

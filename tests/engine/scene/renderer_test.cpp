@@ -516,6 +516,67 @@ TEST(RendererTest, ChangesUnderOpaquePixelsOfAnUnchangedPictureAreNotDrawn) {
     }
 }
 
+// A strip of two 100 × 60 frames that differ in a 5 × 5 block at (42, 21): stepping from one to
+// the other redraws the 8 × 8 tiles holding the block, unless the picture also moved.
+TEST(RendererTest, AnotherFrameOfAStripIsDrawnWhereTheFramesDiffer) {
+    struct Case {
+        const char* name;
+        double x;
+        double movedTo;
+        std::vector<PixelArea> drawn;
+    };
+    const std::vector<Case> cases{
+        {"in place", 10, 10, {{50, 16, 8, 16}}},
+        {"a third of a pixel right", 10.3, 10.3, {{50, 16, 8, 16}}},
+        {"moved on", 10, 11, {{9, 0, 103, 61}}},
+        {"on a pixel's half", 10.5, 10.5, {{9, 0, 103, 61}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage stage;
+        stage.emplaceChild<Shape>()->rect(0, 0, 240, 192).fill(0x203040);
+        auto* strip = stage.emplaceChild<Picture>(
+            Image::decodePng(testing::makePng(200, 60, [](int x, int y) {
+                const bool block = x >= 142 && x < 147 && y >= 21 && y < 26;
+                return block ? 0xFFFFFFFFu : 0xFF000000u + std::uint32_t(x % 100) * 2;
+            })).image);
+        strip->setSourceRect(Rect{0, 0, 100, 60});
+        strip->setX(c.x);
+        Renderer kept{testing::TEST_SURFACE};
+        kept.render(stage);
+        strip->setSourceRect(Rect{100, 0, 100, 60});
+        strip->setX(c.movedTo);
+        ASSERT_TRUE(kept.render(stage));
+        EXPECT_EQ(std::vector<PixelArea>(kept.changedAreas().begin(), kept.changedAreas().end()),
+                  c.drawn);
+        Renderer fresh{testing::TEST_SURFACE};
+        fresh.render(stage);
+        EXPECT_EQ(largestDifference(kept, fresh), 0);
+    }
+}
+
+// Two steps between frames drawn: what differs from the frame drawn first is drawn, not only
+// what the last step changed. Frame 1 adds a block to frame 0, frame 2 another one to frame 1.
+TEST(RendererTest, StepsThroughAStripBetweenDrawnFramesAreAllDrawn) {
+    Stage stage;
+    auto* strip =
+        stage.emplaceChild<Picture>(Image::decodePng(testing::makePng(300, 60, [](int x, int y) {
+                                        const int frame = x / 100;
+                                        const bool first = frame >= 1 && x % 100 < 10 && y < 10;
+                                        const bool second = frame == 2 && x % 100 >= 50 && y >= 40;
+                                        return first || second ? 0xFFFFFFFFu : 0xFF400000u;
+                                    })).image);
+    strip->setSourceRect(Rect{0, 0, 100, 60});
+    Renderer kept{testing::TEST_SURFACE};
+    kept.render(stage);
+    strip->setSourceRect(Rect{100, 0, 100, 60});
+    strip->setSourceRect(Rect{200, 0, 100, 60});
+    kept.render(stage);
+    Renderer fresh{testing::TEST_SURFACE};
+    fresh.render(stage);
+    EXPECT_EQ(largestDifference(kept, fresh), 0);
+}
+
 // A street of a few moving drops, an animated figure, a changing label, fading blurred lights, a
 // plate, splashes made and freed, and a backdrop that comes and goes over all of it. Each
 // change is made to two copies alike; the second also redraws an invisible plate over the

@@ -63,7 +63,7 @@ void FrameDamage::list(const Node& node, const Transform& parent, double parentA
 void FrameDamage::show(const Node& node, const Transform& place, double alpha,
                        const PixelArea& pixels) {
     if (!pixels.empty()) {
-        shown_.push_back({&node, node.lifetime(), node.drawingRevision(), place, alpha, pixels});
+        shown_.push_back({&node, node.serial(), node.drawingRevision(), place, alpha, pixels});
     }
 }
 
@@ -86,7 +86,7 @@ void FrameDamage::compare() {
             }
         }
         // A node freed and another made at the same address are two drawings.
-        if (found == lastShown_.size() || lastShown_[found].lifetime.expired()) {
+        if (found == lastShown_.size() || lastShown_[found].serial != now.serial) {
             changes_.push_back({now.pixels, index, false});
             continue;
         }

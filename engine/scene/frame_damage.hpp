@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -23,7 +22,7 @@ public:
     // opacity (its holders' included) and the pixels it may touch.
     struct Shown {
         const Node* node;
-        std::weak_ptr<const void> lifetime;
+        std::uint64_t serial;
         std::uint64_t drawingRevision;
         Transform place;
         double alpha;

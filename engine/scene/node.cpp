@@ -1,10 +1,20 @@
 #include "engine/scene/node.hpp"
 
+#include <atomic>
+
 #include "engine/scene/container.hpp"
 
 namespace engine {
 
-Node::Node() : lifetime_(std::make_shared<char>()) {}
+namespace {
+
+std::atomic<std::uint64_t> nodesMade{0};
+
+}  // namespace
+
+Node::Node()
+    : lifetime_(std::make_shared<char>()),
+      serial_(nodesMade.fetch_add(1, std::memory_order_relaxed)) {}
 
 Node::~Node() = default;
 

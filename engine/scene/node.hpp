@@ -94,6 +94,9 @@ public:
 
     // Expires when the node is freed, so that deferred work can tell whether it still exists.
     std::weak_ptr<const void> lifetime() const { return lifetime_; }
+    // A number no other node made in this process has: tells a node from one made later at
+    // the same address.
+    std::uint64_t serial() const { return serial_; }
 
     Transform localTransform() const { return {scaleX_, scaleY_, x_, y_}; }
 
@@ -157,6 +160,7 @@ private:
     std::uint64_t revision_ = 0;
     std::uint64_t drawingRevision_ = 0;
     std::shared_ptr<const void> lifetime_;
+    std::uint64_t serial_;
 };
 
 }  // namespace engine

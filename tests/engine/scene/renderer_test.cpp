@@ -186,6 +186,13 @@ int largestDifference(const Renderer& a, const Renderer& b) {
     return largest;
 }
 
+// The largest difference between the renderer's picture and the stage drawn afresh.
+int differenceFromFresh(const Renderer& kept, const Node& stage) {
+    Renderer fresh{testing::TEST_SURFACE};
+    fresh.render(stage);
+    return largestDifference(kept, fresh);
+}
+
 // Lights that fade in a blurred layer: while only their opacities change, the layer's picture
 // is summed from kept blurred pictures, blurring nothing anew, and looks as the layer blurred
 // afresh does.
@@ -212,9 +219,7 @@ TEST(RendererTest, FadingApartChildrenReuseTheirBlurredPictures) {
             lights[i]->setAlpha(std::min(1.0, 0.07 * frame * double(i + 1)));
         }
         kept.render(stage);
-        Renderer fresh{testing::TEST_SURFACE};
-        fresh.render(stage);
-        ASSERT_LE(largestDifference(kept, fresh), 2) << "frame " << frame;
+        ASSERT_LE(differenceFromFresh(kept, stage), 2) << "frame " << frame;
         if (frame == 1) {
             blurredAfterSecond = kept.picturesBlurred();
         }
@@ -233,9 +238,7 @@ TEST(RendererTest, FadingApartChildrenReuseTheirBlurredPictures) {
             kept.render(stage);
             EXPECT_EQ(kept.picturesBlurred(), blurredBefore + (frame == 1 ? blurredFirst : 0))
                 << what << ", frame " << frame;
-            Renderer fresh{testing::TEST_SURFACE};
-            fresh.render(stage);
-            ASSERT_LE(largestDifference(kept, fresh), 2) << what << ", frame " << frame;
+            ASSERT_LE(differenceFromFresh(kept, stage), 2) << what << ", frame " << frame;
         }
     };
     // Two of them: their three pictures, and the third light's kept one.
@@ -253,9 +256,7 @@ TEST(RendererTest, FadingApartChildrenReuseTheirBlurredPictures) {
         fourth->setAlpha(0.4 * frame);
         kept.render(stage);
         EXPECT_EQ(kept.picturesBlurred(), blurredBefore + 1);
-        Renderer fresh{testing::TEST_SURFACE};
-        fresh.render(stage);
-        EXPECT_EQ(largestDifference(kept, fresh), 0);
+        EXPECT_EQ(differenceFromFresh(kept, stage), 0);
     }
 }
 
@@ -327,9 +328,7 @@ TEST(RendererTest, EveryPixelIsClearedOrCoveredBeforeTheFrameIsDrawn) {
         before->destroy();
         build(*stage.emplaceChild<Container>());
         kept.render(stage);
-        Renderer fresh{testing::TEST_SURFACE};
-        fresh.render(stage);
-        EXPECT_EQ(largestDifference(kept, fresh), 0);
+        EXPECT_EQ(differenceFromFresh(kept, stage), 0);
     }
 }
 
@@ -437,9 +436,7 @@ TEST(RendererTest, ChangesUnderACoverLeaveTheFrameAsItWas) {
         EXPECT_TRUE(kept.render(scene.stage));
         change(scene);
         EXPECT_EQ(kept.render(scene.stage), drawn);
-        Renderer fresh{testing::TEST_SURFACE};
-        fresh.render(scene.stage);
-        EXPECT_EQ(largestDifference(kept, fresh), 0);
+        EXPECT_EQ(differenceFromFresh(kept, scene.stage), 0);
     }
 }
 
@@ -510,9 +507,7 @@ TEST(RendererTest, ChangesUnderOpaquePixelsOfAnUnchangedPictureAreNotDrawn) {
         kept.render(scene.stage);
         c.change(scene);
         EXPECT_EQ(kept.render(scene.stage), c.drawn);
-        Renderer fresh{testing::TEST_SURFACE};
-        fresh.render(scene.stage);
-        EXPECT_EQ(largestDifference(kept, fresh), 0);
+        EXPECT_EQ(differenceFromFresh(kept, scene.stage), 0);
     }
 }
 
@@ -549,9 +544,7 @@ TEST(RendererTest, AnotherFrameOfAStripIsDrawnWhereTheFramesDiffer) {
         ASSERT_TRUE(kept.render(stage));
         EXPECT_EQ(std::vector<PixelArea>(kept.changedAreas().begin(), kept.changedAreas().end()),
                   c.drawn);
-        Renderer fresh{testing::TEST_SURFACE};
-        fresh.render(stage);
-        EXPECT_EQ(largestDifference(kept, fresh), 0);
+        EXPECT_EQ(differenceFromFresh(kept, stage), 0);
     }
 }
 
@@ -572,9 +565,25 @@ TEST(RendererTest, StepsThroughAStripBetweenDrawnFramesAreAllDrawn) {
     strip->setSourceRect(Rect{100, 0, 100, 60});
     strip->setSourceRect(Rect{200, 0, 100, 60});
     kept.render(stage);
-    Renderer fresh{testing::TEST_SURFACE};
-    fresh.render(stage);
-    EXPECT_EQ(largestDifference(kept, fresh), 0);
+    EXPECT_EQ(differenceFromFresh(kept, stage), 0);
+}
+
+// A drawing freed and another made alike where it was, but in another colour: the two are told
+// apart even when the new one is given the freed one's memory.
+TEST(RendererTest, ADrawingMadeWhereAFreedOneWasIsDrawn) {
+    Stage stage;
+    Shape* before = stage.emplaceChild<Shape>();
+    before->rect(10, 10, 5, 5).fill(0xFF0000);
+    Renderer kept{testing::TEST_SURFACE};
+    kept.render(stage);
+    before->destroy();
+    Shape* after = stage.emplaceChild<Shape>();
+    after->rect(10, 10, 5, 5).fill(0x00FF00);
+    if (static_cast<void*>(after) != static_cast<void*>(before)) {
+        GTEST_SKIP() << "the new drawing was given other memory";
+    }
+    kept.render(stage);
+    EXPECT_EQ(differenceFromFresh(kept, stage), 0);
 }
 
 // A street of a few moving drops, an animated figure, a changing label, fading blurred lights, a
@@ -733,9 +742,7 @@ TEST(RendererTest, WhatACoverHidIsDrawnAgainWhenItGoes) {
     kept.render(stage);
     cover->setVisible(false);
     kept.render(stage);
-    Renderer fresh{testing::TEST_SURFACE};
-    fresh.render(stage);
-    EXPECT_EQ(largestDifference(kept, fresh), 0);
+    EXPECT_EQ(differenceFromFresh(kept, stage), 0);
 }
 
 TEST(RendererTest, HiddenNodeHidesEverythingUnderIt) {

@@ -311,17 +311,28 @@ Rect Shape::strokedExtents(cairo_t* cr, const Figure& figure) {
 }
 
 bool Shape::hitsOwn(Point local) const {
-    // The kept bounds turn most points away without tracing the drawing.
     const std::optional<Rect> bounds = ownBounds();
-    if (!bounds || local.x < bounds->x || local.x > bounds->right() || local.y < bounds->y ||
-        local.y > bounds->bottom()) {
+    if (!bounds) {
         return false;
     }
-    cairo_t* cr = scratch();
+    // The kept bounds turn most points away without tracing the drawing.
+    const bool withinBounds = local.x >= bounds->x && local.x <= bounds->right() &&
+                              local.y >= bounds->y && local.y <= bounds->bottom();
     for (const Figure& figure : figures_) {
         if (!figure.fill && !figure.strokePaint) {
             continue;
         }
+        // A filled box is tested as Cairo tests it, without tracing it.
+        if (const std::optional<bool> inside = insideFilledBox(figure, local)) {
+            if (*inside) {
+                return true;
+            }
+            continue;
+        }
+        if (!withinBounds) {
+            continue;
+        }
+        cairo_t* cr = scratch();
         trace(cr, figure);
         if (figure.fill && cairo_in_fill(cr, local.x, local.y)) {
             return true;
@@ -334,6 +345,21 @@ bool Shape::hitsOwn(Point local) const {
         }
     }
     return false;
+}
+
+std::optional<bool> Shape::insideFilledBox(const Figure& figure, Point local) {
+    const std::optional<Box> box = boxAt(figure.path, 0);
+    if (!figure.fill || figure.strokePaint || figure.path.size() != 5 || !box) {
+        return std::nullopt;
+    }
+    // As Cairo tests it: on its 1/256 pixel grid, the edges inside.
+    auto onGrid = [](double v) { return std::nearbyint(v * 256); };
+    const double x = onGrid(local.x);
+    const double y = onGrid(local.y);
+    return x >= onGrid(std::min(box->from.x, box->to.x)) &&
+           x <= onGrid(std::max(box->from.x, box->to.x)) &&
+           y >= onGrid(std::min(box->from.y, box->to.y)) &&
+           y <= onGrid(std::max(box->from.y, box->to.y));
 }
 
 std::optional<Shape::Box> Shape::boxAt(const std::vector<Command>& path, std::size_t i) {

@@ -76,6 +76,9 @@ private:
         Point to;
         bool clockwise;
     };
+    // Whether the point lies in the figure when it is one filled axis-aligned rectangle and
+    // nothing else; nothing for any other figure.
+    static std::optional<bool> insideFilledBox(const Figure& figure, Point local);
     // The rectangle traced by the five commands from `i` on, if they trace one.
     static std::optional<Box> boxAt(const std::vector<Command>& path, std::size_t i);
     // Draws filled axis-aligned rectangles, the outline of one, a stroked horizontal or vertical

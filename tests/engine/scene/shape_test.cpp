@@ -1,9 +1,11 @@
 #include "engine/scene/shape.hpp"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -252,6 +254,55 @@ TEST(ShapeTest, BoxesOfOneFillAreFilledAsOneShape) {
         EXPECT_NEAR(rgbAt(renderer, 15, 15).r, c.apartRed, 1) << c.name;
         EXPECT_NEAR(rgbAt(renderer, 35, 35).r, c.apartRed, 1) << c.name;
     }
+}
+
+// A filled box, traced either way round, is hit where Cairo would fill it: its edges and
+// corners included, a hair outside them not.
+TEST(ShapeTest, AFilledBoxIsHitWhereCairoFillsIt) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> place(-20, 20);
+    std::uniform_real_distribution<double> size(0.01, 10);
+    for (int i = 0; i < 1000; ++i) {
+        const double x = place(random);
+        const double y = place(random);
+        const double w = size(random);
+        const double h = size(random);
+        Shape shape;
+        if (i % 2 == 0) {
+            shape.rect(x, y, w, h);
+        } else {
+            shape.moveTo(x, y).lineTo(x, y + h).lineTo(x + w, y + h).lineTo(x + w, y).closePath();
+        }
+        shape.fill(0xFFFFFF);
+        // Traced as the shape traces it, corner by corner.
+        cairo_new_path(cr);
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x + w, y);
+        cairo_line_to(cr, x + w, y + h);
+        cairo_line_to(cr, x, y + h);
+        cairo_close_path(cr);
+        const std::vector<Point> points{
+            {x, y},
+            {x + w, y + h},
+            {x + w / 2, y},
+            {x, y + h / 2},
+            {x - 0.01, y},
+            {x + w + 0.01, y + h},
+            {x + w / 2, y - 0.01},
+            {x + w / 2, y + h / 2},
+            {x + w / 3, y + h + 0.01},
+            {place(random), place(random)},
+        };
+        for (const Point& p : points) {
+            ASSERT_EQ(shape.hitsOwn(p), bool(cairo_in_fill(cr, p.x, p.y)))
+                << "box " << x << "," << y << " " << w << "x" << h << ", point " << p.x << ","
+                << p.y;
+        }
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
 }
 
 TEST(ShapeTest, PathWithoutAMoveStartsAtTheOrigin) {

@@ -15,7 +15,9 @@ class Node;
 // Which pixels of the surface may differ from the last frame drawn. Each frame lists what it
 // shows: every drawing, and every blurred group as the one picture it is, with its place, its
 // opacity and the pixels it touches. A drawing that was added, removed, changed, moved or put
-// in another order marks the pixels it touched and those it touches now.
+// in another order marks the pixels it touched and those it touches now; one that changed in
+// place and can tell where (another frame of a strip) marks only those pixels. Nothing is marked
+// where an unchanged drawing over it hides it with opaque pixels in both frames.
 class FrameDamage {
 public:
     // A drawing, or a blurred group, as the frame shows it: its place on the surface, its

@@ -12,6 +12,17 @@
 
 namespace engine {
 
+namespace {
+
+// Whether mapped pixels are ARGB32, one for each whole pixel of the rectangle.
+bool holdsOnePixelEach(cairo_surface_t* pixels, const Rect& r) {
+    return cairo_image_surface_get_format(pixels) == CAIRO_FORMAT_ARGB32 &&
+           cairo_image_surface_get_width(pixels) == r.width &&
+           cairo_image_surface_get_height(pixels) == r.height;
+}
+
+}  // namespace
+
 Picture::Picture(std::shared_ptr<const Image> image) : image_(std::move(image)) {
     rebuildSourceSurface();
 }
@@ -124,9 +135,7 @@ const OpaqueSpans& Picture::opaqueSpans() const {
         // image's pixels is left alone.
         const Rect s = source();
         cairo_surface_t* pixels = cairo_surface_map_to_image(sourceSurface_, nullptr);
-        if (cairo_image_surface_get_format(pixels) == CAIRO_FORMAT_ARGB32 &&
-            cairo_image_surface_get_width(pixels) == s.width &&
-            cairo_image_surface_get_height(pixels) == s.height) {
+        if (holdsOnePixelEach(pixels, s)) {
             opaqueSpans_.emplace(
                 cairo_image_surface_get_data(pixels), cairo_image_surface_get_width(pixels),
                 cairo_image_surface_get_height(pixels), cairo_image_surface_get_stride(pixels));
@@ -184,12 +193,7 @@ const std::vector<PixelArea>* Picture::differencesFrom(const Rect& from) const {
     cairo_surface_t* beforePixels = cairo_surface_map_to_image(before, nullptr);
     cairo_surface_t* afterPixels = cairo_surface_map_to_image(sourceSurface_, nullptr);
     std::optional<std::vector<PixelArea>> differences;
-    auto holdsRectangle = [&to](cairo_surface_t* pixels) {
-        return cairo_image_surface_get_format(pixels) == CAIRO_FORMAT_ARGB32 &&
-               cairo_image_surface_get_width(pixels) == to.width &&
-               cairo_image_surface_get_height(pixels) == to.height;
-    };
-    if (holdsRectangle(beforePixels) && holdsRectangle(afterPixels)) {
+    if (holdsOnePixelEach(beforePixels, to) && holdsOnePixelEach(afterPixels, to)) {
         differences = changedTiles(
             cairo_image_surface_get_data(beforePixels),
             cairo_image_surface_get_stride(beforePixels), cairo_image_surface_get_data(afterPixels),

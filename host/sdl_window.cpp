@@ -109,7 +109,7 @@ bool sdl_window::present(const std::uint8_t* pixels, int stride_bytes,
         return false;
     }
     SDL_Surface* target = SDL_GetWindowSurface(window_);
-    if (target == nullptr || !wrap_frame(pixels, stride_bytes)) {
+    if (target == nullptr || !wrap_frame(pixels, stride_bytes, target->format->format)) {
         // A frame that could not be shown is shown whole on the next call.
         needs_present_ = true;
         return false;
@@ -152,14 +152,19 @@ bool sdl_window::show_changed(SDL_Surface* target, std::span<const pixel_rect> c
            0;
 }
 
-bool sdl_window::wrap_frame(const std::uint8_t* pixels, int stride_bytes) {
-    if (frame_ != nullptr && pixels == frame_pixels_ && stride_bytes == frame_stride_) {
+bool sdl_window::wrap_frame(const std::uint8_t* pixels, int stride_bytes,
+                            std::uint32_t window_format) {
+    // The game's pixels are 0xAARRGGBB words. A window without alpha takes the same words with
+    // the top byte unused: seen so, the frame is copied row by row instead of pixel by pixel.
+    const std::uint32_t format =
+        window_format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    if (frame_ != nullptr && pixels == frame_pixels_ && stride_bytes == frame_stride_ &&
+        frame_->format->format == format) {
         return true;
     }
     SDL_FreeSurface(frame_);
     frame_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels), logical_.width,
-                                                logical_.height, 32, stride_bytes,
-                                                SDL_PIXELFORMAT_ARGB8888);
+                                                logical_.height, 32, stride_bytes, format);
     frame_pixels_ = frame_ != nullptr ? pixels : nullptr;
     frame_stride_ = stride_bytes;
     if (frame_ != nullptr) {

@@ -62,8 +62,9 @@ public:
     void show_hand_cursor(bool hand);
 
 private:
-    // Points frame_ at the game's pixels; false when SDL cannot.
-    bool wrap_frame(const std::uint8_t* pixels, int stride_bytes);
+    // Points frame_ at the game's pixels, seen in the window's format where they can be;
+    // false when SDL cannot.
+    bool wrap_frame(const std::uint8_t* pixels, int stride_bytes, std::uint32_t window_format);
     // Copies the whole frame to the window, enlarged, and shows it.
     bool show_whole(SDL_Surface* target);
     // Copies the changed rectangles of a frame shown at its own size, and shows them.

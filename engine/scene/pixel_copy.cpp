@@ -2,8 +2,6 @@
 
 #include <cairo.h>
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -21,43 +19,6 @@ constexpr double TIE_MARGIN = 1.0 / 64;
 bool isArgbImage(cairo_surface_t* surface) {
     return cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
            cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
-}
-
-std::uint32_t pixelAt(const std::uint8_t* row, int i) {
-    std::uint32_t pixel;
-    std::memcpy(&pixel, row + std::ptrdiff_t(i) * 4, 4);
-    return pixel;
-}
-
-// Whether any of the four pixels from `i` on shows (has alpha).
-bool anyShown(const std::uint8_t* row, int i) {
-    return ((pixelAt(row, i) | pixelAt(row, i + 1) | pixelAt(row, i + 2) | pixelAt(row, i + 3)) >>
-            24) != 0;
-}
-
-// Lays one row of `count` image pixels over the target's: the image's alpha decides, per
-// pixel, how much of what lies under stays. Clear pixels at either end, common in sprites and
-// blurred layers, are passed over.
-void overRow(std::uint8_t* to, const std::uint8_t* from, int count) {
-    int first = 0;
-    while (first + 4 <= count && !anyShown(from, first)) {
-        first += 4;
-    }
-    int end = count;
-    while (end - 4 >= first && !anyShown(from, end - 4)) {
-        end -= 4;
-    }
-    constexpr int CHUNK = 64;
-    std::array<std::uint32_t, CHUNK> keeps;
-    for (int done = first; done < end; done += CHUNK) {
-        const int pixels = std::min(CHUNK, end - done);
-        for (int i = 0; i < pixels; ++i) {
-            keeps[std::size_t(i)] = (255 - (pixelAt(from, done + i) >> 24)) * 0x01010101u;
-        }
-        pixel_blend::overRow(to + std::ptrdiff_t(done) * 4, from + std::ptrdiff_t(done) * 4,
-                             reinterpret_cast<const std::uint8_t*>(keeps.data()),
-                             std::size_t(pixels) * 4);
-    }
 }
 
 void lay(cairo_surface_t* target, cairo_surface_t* image, const PixelArea& placed,
@@ -78,7 +39,7 @@ void lay(cairo_surface_t* target, cairo_surface_t* image, const PixelArea& place
         if (compose == Compose::Copy) {
             std::memcpy(row, source, std::size_t(drawn.width) * 4);
         } else {
-            overRow(row, source, drawn.width);
+            pixel_blend::overPixels(row, source, std::size_t(drawn.width));
         }
     }
     cairo_surface_mark_dirty_rectangle(target, drawn.x, drawn.y, drawn.width, drawn.height);

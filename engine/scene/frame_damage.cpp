@@ -26,6 +26,8 @@ std::span<const PixelArea> FrameDamage::update(const Node& stage, const Node* co
     underCover_ = cover != nullptr;
     std::swap(shown_, lastShown_);
     shown_.clear();
+    std::swap(parts_, lastParts_);
+    parts_.clear();
     list(stage, Transform{}, 1.0);
     areas_.clear();
     if (first_) {
@@ -38,6 +40,14 @@ std::span<const PixelArea> FrameDamage::update(const Node& stage, const Node* co
     return areas_;
 }
 
+void FrameDamage::include(const PixelArea& area) {
+    const PixelArea onSurface = area.intersected(screen());
+    if (!whole_ && !onSurface.empty()) {
+        mark(onSurface);
+        simplify();
+    }
+}
+
 void FrameDamage::list(const Node& node, const Transform& parent, double parentAlpha) {
     const double alpha = parentAlpha * node.alpha();
     if (placement::drawsNothing(node, alpha) || (underCover_ && !placement::holds(node, cover_))) {
@@ -48,6 +58,7 @@ void FrameDamage::list(const Node& node, const Transform& parent, double parentA
         // One picture, over the blur's reach around the group.
         if (const auto region = placement::blurRegion(node, t, *node.blur(), screen())) {
             show(node, t, alpha, region->intersected(screen()));
+            listParts(node, t);
         }
         return;
     }
@@ -65,6 +76,75 @@ void FrameDamage::show(const Node& node, const Transform& place, double alpha,
     if (!pixels.empty()) {
         shown_.push_back({&node, node.serial(), node.drawingRevision(), place, alpha, pixels});
     }
+}
+
+void FrameDamage::listParts(const Node& group, const Transform& place) {
+    Shown& shown = shown_.back();
+    shown.firstPart = parts_.size();
+    // Nothing beyond the blur's reach of the surface is ever seen.
+    const PixelArea limits = placement::grown(screen(), placement::blurMargin(*group.blur()));
+    for (const auto& child : group.children()) {
+        const std::optional<Rect> drawn = placement::partOnSurface(*child, place);
+        if (!drawn) {
+            continue;
+        }
+        if (placement::anyNan(*drawn)) {
+            // Where it lies cannot be told: the group is taken as a whole.
+            parts_.resize(shown.firstPart);
+            break;
+        }
+        parts_.push_back({child->serial(), child->drawingRevision(), child->localTransform(),
+                          child->alpha(), placement::touchedPixels(*drawn, limits)});
+    }
+    shown.partCount = parts_.size() - shown.firstPart;
+}
+
+bool FrameDamage::blurredPartsChanged(const Shown& before, const Shown& now) {
+    if (now.node->ownBounds() || before.partCount != now.partCount) {
+        return false;
+    }
+    const auto was = std::span(lastParts_).subspan(before.firstPart, before.partCount);
+    const auto is = std::span(parts_).subspan(now.firstPart, now.partCount);
+    const bool onlyOpacities =
+        std::equal(was.begin(), was.end(), is.begin(), [](const Part& a, const Part& b) {
+            return b.alpha >= 0 && b.alpha <= 1 && a.serial == b.serial &&
+                   a.drawingRevision == b.drawingRevision && a.local == b.local &&
+                   a.pixels == b.pixels;
+        });
+    if (!onlyOpacities) {
+        return false;
+    }
+    // Children whose pixels touch are drawn over each other before the blur: their cluster,
+    // named by its first child, changes as one picture.
+    clusters_.resize(is.size());
+    for (std::size_t i = 0; i < is.size(); ++i) {
+        clusters_[i] = i;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (clusters_[j] != clusters_[i] && is[i].pixels.intersects(is[j].pixels)) {
+                const std::size_t into = std::min(clusters_[j], clusters_[i]);
+                const std::size_t from = std::max(clusters_[j], clusters_[i]);
+                std::replace(clusters_.begin(), clusters_.begin() + std::ptrdiff_t(i) + 1, from,
+                             into);
+            }
+        }
+    }
+    const int margin = placement::blurMargin(*now.node->blur());
+    bool any = false;
+    for (std::size_t cluster = 0; cluster < is.size(); ++cluster) {
+        PixelArea reach;
+        bool changed = false;
+        for (std::size_t i = 0; i < is.size(); ++i) {
+            if (clusters_[i] == cluster && !is[i].pixels.empty()) {
+                reach = reach.empty() ? is[i].pixels : reach.united(is[i].pixels);
+                changed = changed || !(was[i].alpha == is[i].alpha);
+            }
+        }
+        if (changed) {
+            partChanged_.push_back(placement::grown(reach, margin));
+            any = true;
+        }
+    }
+    return any;
 }
 
 void FrameDamage::compare() {
@@ -103,7 +183,11 @@ void FrameDamage::compare() {
         if (samePlace && before.drawingRevision != now.drawingRevision) {
             // Another frame of a strip, say: only where its pixels differ, if it can tell.
             partChanged_.clear();
-            if (!now.node->changedPixelsSince(before.drawingRevision, now.place, partChanged_)) {
+            const bool told =
+                placement::blurred(*now.node)
+                    ? blurredPartsChanged(before, now)
+                    : now.node->changedPixelsSince(before.drawingRevision, now.place, partChanged_);
+            if (!told) {
                 partChanged_.assign(1, now.pixels);
             }
             for (const PixelArea& area : partChanged_) {

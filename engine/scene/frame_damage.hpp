@@ -29,6 +29,9 @@ public:
         Transform place;
         double alpha;
         PixelArea pixels;
+        // A blurred group's children, as listed in the frame's parts.
+        std::size_t firstPart = 0;
+        std::size_t partCount = 0;
     };
 
     explicit FrameDamage(SurfaceSize size);
@@ -40,6 +43,9 @@ public:
     // surface.
     std::span<const PixelArea> update(const Node& stage, const Node* cover);
 
+    // Marks one more area after an update, for a reason of the drawing's own.
+    void include(const PixelArea& area);
+
     // The areas of the last update.
     std::span<const PixelArea> areas() const { return areas_; }
     // Whether the last update marked the whole surface.
@@ -50,6 +56,14 @@ public:
 private:
     void list(const Node& node, const Transform& parent, double parentAlpha);
     void show(const Node& node, const Transform& place, double alpha, const PixelArea& pixels);
+    // Lists the drawn children of the blurred group shown last, with the pixels each touches
+    // before the blur.
+    void listParts(const Node& group, const Transform& place);
+    // When only opacities of the blurred group's children changed, each within 0 to 1 (a
+    // picture summed from kept ones, changed only around the changed children), appends to
+    // partChanged_ the blur's reach around each cluster of children (drawn over each other) that
+    // holds one of them, and returns true.
+    bool blurredPartsChanged(const Shown& before, const Shown& now);
     // Marks the pixels of drawings that changed, save those that an unchanged drawing over them
     // hides with opaque pixels in both frames.
     void compare();
@@ -74,9 +88,21 @@ private:
     void simplify();
     PixelArea screen() const { return {0, 0, size_.width, size_.height}; }
 
+    // A child of a blurred group as a frame shows it.
+    struct Part {
+        std::uint64_t serial;
+        std::uint64_t drawingRevision;
+        Transform local;
+        double alpha;
+        PixelArea pixels;
+    };
+
     SurfaceSize size_;
     std::vector<Shown> shown_;
     std::vector<Shown> lastShown_;
+    std::vector<Part> parts_;
+    std::vector<Part> lastParts_;
+    std::vector<std::size_t> clusters_;
     std::vector<bool> matched_;
     std::vector<Change> changes_;
     std::vector<Hider> hiders_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <vector>
 
 namespace engine {
 
@@ -31,5 +32,25 @@ struct PixelArea {
                 std::max(bottom(), other.bottom()) - top};
     }
 };
+
+// Replaces areas that overlap by the smallest area holding both, until none overlap; empty areas
+// are dropped.
+inline void joinOverlapping(std::vector<PixelArea>& areas) {
+    std::erase_if(areas, [](const PixelArea& area) { return area.empty(); });
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < areas.size(); ++i) {
+            for (std::size_t j = i + 1; j < areas.size();) {
+                if (areas[i].intersects(areas[j])) {
+                    areas[i] = areas[i].united(areas[j]);
+                    areas.erase(areas.begin() + std::ptrdiff_t(j));
+                    joined = true;
+                } else {
+                    ++j;
+                }
+            }
+        }
+    }
+}
 
 }  // namespace engine

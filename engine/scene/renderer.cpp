@@ -99,6 +99,8 @@ struct Renderer::KeptMember {
 struct Renderer::KeptCluster {
     std::vector<KeptMember> members;
     std::vector<BlurredPart> pictures;
+    // The weights its pictures were last summed with; none before the first sum.
+    std::vector<double> summedWeights;
     bool used = false;
 
     bool madeFrom(std::span<const ApartChild* const> now) const {
@@ -107,6 +109,15 @@ struct Renderer::KeptCluster {
                           [](const KeptMember& kept, const ApartChild* child) {
                               return kept.madeFrom(*child->node);
                           });
+    }
+
+    // The pixels its pictures reach.
+    PixelArea reach() const {
+        PixelArea all;
+        for (const BlurredPart& picture : pictures) {
+            all = all.empty() ? picture.area : all.united(picture.area);
+        }
+        return all;
     }
 
     // The weight of the picture of `set` at the members' opacities now.
@@ -135,6 +146,10 @@ struct Renderer::BlurredGroup {
     bool used = false;
     // Each kept in place, so that the sum can point at its pictures.
     std::vector<std::unique_ptr<KeptCluster>> clusters;
+    // The region the layer was last summed over from the clusters' pictures; none when it
+    // was blurred whole. The areas of the pictures blurred anew for that sum.
+    std::optional<PixelArea> summedRegion;
+    std::vector<PixelArea> summedAnew;
 
     bool placedAs(const Transform& at, bool atTop, const BlurFilter& f) const {
         // A live node at the same address is the same node.
@@ -171,6 +186,7 @@ bool Renderer::render(const Node& stage) {
     if (damage_.update(stage, cover_).empty()) {
         return false;
     }
+    markGroupsBlurredWhole();
     // A fresh context per frame: a drawing error cannot leave later frames blank.
     cairo_t* cr = cairo_create(surface_);
     if (damage_.whole()) {
@@ -186,6 +202,19 @@ bool Renderer::render(const Node& stage) {
     cairo_surface_flush(surface_);
     dropUnusedGroups();
     return true;
+}
+
+void Renderer::markGroupsBlurredWhole() {
+    for (const FrameDamage::Shown& shown : damage_.shown()) {
+        if (damage_.whole() || !placement::blurred(*shown.node)) {
+            continue;
+        }
+        const auto kept = blurred_.find(shown.node);
+        if (kept == blurred_.end() || (!kept->second->summedRegion &&
+                                       !kept->second->madeFrom(*shown.node, shown.place, true))) {
+            damage_.include(shown.pixels);
+        }
+    }
 }
 
 void Renderer::drawChangedAreas(cairo_t* cr) {
@@ -353,13 +382,14 @@ void Renderer::drawBlurred(const Canvas& canvas, const Node& node, double alpha)
         const std::optional<PixelArea> region =
             placement::blurRegion(node, place, filter, screen());
         group.shows = region.has_value();
-        if (!region) {
-            group.clusters.clear();
-        } else if (samePlace && findApartChildren(node, place, filter)) {
+        if (region && samePlace && findApartChildren(node, place, filter)) {
             mixParts(group, *region);
         } else {
             group.clusters.clear();
-            blurGroup(group, node, *region);
+            group.summedRegion.reset();
+            if (region) {
+                blurGroup(group, node, *region);
+            }
         }
     }
     if (!group.shows) {
@@ -421,23 +451,18 @@ bool Renderer::findApartChildren(const Node& node, const Transform& place,
     // Nothing beyond the blur's reach of the surface is ever seen.
     const PixelArea limits = grown(screen(), blurMargin(filter));
     for (const auto& child : node.children()) {
-        const Transform t = child->localTransform();
-        const std::optional<Rect> bounds = child->contentBounds();
-        if (!child->visible() || !placeable(t) || !bounds) {
-            continue;  // draws nothing
+        const std::optional<Rect> drawn = placement::partOnSurface(*child, place);
+        if (!drawn) {
+            continue;
         }
         // Only a drawing that fades as one picture is its full-opacity picture times its
         // opacity.
         const double alpha = child->alpha();
         if (!child->children().empty() || child->blur() || !child->fadesAsOnePicture() ||
-            !(alpha >= 0 && alpha <= 1)) {
+            !(alpha >= 0 && alpha <= 1) || placement::anyNan(*drawn)) {
             return false;
         }
-        const Rect drawn = place.apply(t.apply(*bounds));
-        if (std::isnan(drawn.x + drawn.y + drawn.width + drawn.height)) {
-            return false;
-        }
-        const PixelArea pixels = touchedPixels(drawn, limits);
+        const PixelArea pixels = touchedPixels(*drawn, limits);
         if (pixels.empty()) {
             continue;
         }
@@ -475,8 +500,11 @@ void Renderer::mixParts(BlurredGroup& group, const PixelArea& region) {
         kept->used = false;
     }
     // Each cluster once, at the child it is named by: its kept pictures made where they are
-    // missing or stale, or, too large to keep, its picture blurred anew.
+    // missing or stale, or, too large to keep, its picture blurred anew. Where the pictures of
+    // a cluster or their weights changed, the sum is made again.
     mixing_.clear();
+    resummed_ = std::move(group.summedAnew);
+    group.summedAnew.clear();
     std::size_t blurredAnew = 0;
     for (std::size_t named = 0; named < apart_.size(); ++named) {
         if (apart_[named].cluster != named) {
@@ -488,17 +516,27 @@ void Renderer::mixParts(BlurredGroup& group, const PixelArea& region) {
                 clusterPictures_.resize(blurredAnew + 1);
             }
             blurMembers(group, clusterPictures_[blurredAnew], ALL_AS_THEY_ARE);
+            group.summedAnew.push_back(clusterPictures_[blurredAnew].area);
+            resummed_.push_back(clusterPictures_[blurredAnew].area);
             mixing_.push_back({nullptr, blurredAnew++});
             continue;
         }
         KeptCluster& kept = group.clusterFor(*members_.front()->node);
         if (!kept.madeFrom(members_)) {
+            resummed_.push_back(kept.reach());
             keepCluster(group, kept);
+            kept.summedWeights.clear();
         }
         kept.used = true;
         mixing_.push_back({&kept, 0});
     }
-    std::erase_if(group.clusters, [](const auto& kept) { return !kept->used; });
+    // A cluster gone leaves its pixels to be summed without it.
+    std::erase_if(group.clusters, [this](const auto& kept) {
+        if (!kept->used) {
+            resummed_.push_back(kept->reach());
+        }
+        return !kept->used;
+    });
 
     mixed_.clear();
     for (const MixedCluster& cluster : mixing_) {
@@ -506,16 +544,35 @@ void Renderer::mixParts(BlurredGroup& group, const PixelArea& region) {
             mixed_.push_back({&clusterPictures_[cluster.blurredAnew], 1.0});
             continue;
         }
-        for (std::size_t set = 1; set <= cluster.kept->pictures.size(); ++set) {
-            mixed_.push_back({&cluster.kept->pictures[set - 1], cluster.kept->weight(set)});
+        KeptCluster& kept = *cluster.kept;
+        const std::size_t first = mixed_.size();
+        for (std::size_t set = 1; set <= kept.pictures.size(); ++set) {
+            mixed_.push_back({&kept.pictures[set - 1], kept.weight(set)});
+        }
+        if (!std::equal(
+                kept.summedWeights.begin(), kept.summedWeights.end(),
+                mixed_.begin() + std::ptrdiff_t(first), mixed_.end(),
+                [](double was, const BlurMix::Weighted& now) { return was == now.weight; })) {
+            resummed_.push_back(kept.reach());
+            kept.summedWeights.clear();
+            for (std::size_t i = first; i < mixed_.size(); ++i) {
+                kept.summedWeights.push_back(mixed_[i].weight);
+            }
         }
     }
     Layer& layer = group.layer;
     layer.resize(region.width, region.height);
     cairo_surface_set_device_offset(layer.surface, -region.x, -region.y);
     cairo_surface_flush(layer.surface);
-    mix_.combine(layer.pixels.data(), layer.stride(), region, wantedPart(region, group.top),
-                 mixed_);
+    const PixelArea wanted = wantedPart(region, group.top);
+    if (group.summedRegion != region) {
+        resummed_.assign(1, wanted);
+    }
+    joinOverlapping(resummed_);
+    for (const PixelArea& area : resummed_) {
+        mix_.combine(layer.pixels.data(), layer.stride(), region, area.intersected(wanted), mixed_);
+    }
+    group.summedRegion = region;
     cairo_surface_mark_dirty(layer.surface);
 }
 

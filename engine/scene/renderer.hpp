@@ -75,6 +75,10 @@ private:
     // Marks in covered_ the rows that the node's and its children's opaque drawings cover from
     // edge to edge; false at the first drawing that may leave a pixel showing what lay under it.
     bool markCoveredRows(const Node& node, const Transform& parent, double parentAlpha);
+    // Marks the whole of each blurred group, blurred whole when last drawn, that changed: from
+    // now on its picture may be summed from kept ones, which can differ from the whole blur by a
+    // level anywhere.
+    void markGroupsBlurredWhole();
     // Draws what the frame shows over the areas that changed, in one pass clipped to them all.
     void drawChangedAreas(_cairo* cr);
     // Each draws under the place of the node's parent on the context's target (`parent`) or
@@ -141,6 +145,8 @@ private:
     // The pictures of clusters too large to keep, blurred anew each frame.
     std::vector<BlurredPart> clusterPictures_;
     std::vector<BlurMix::Weighted> mixed_;
+    // Where the sum of the group at hand is made again.
+    std::vector<PixelArea> resummed_;
     // The changed areas the drawing at hand reaches.
     std::vector<PixelArea> reached_;
     std::vector<bool> covered_;

@@ -72,6 +72,21 @@ inline int blurMargin(const BlurFilter& filter) {
     return int(std::ceil(2 * std::abs(filter.strength)));
 }
 
+// Where a child of a blurred group placed by `place` draws on the surface before the blur;
+// none when it draws nothing.
+inline std::optional<Rect> partOnSurface(const Node& child, const Transform& place) {
+    const Transform t = child.localTransform();
+    const std::optional<Rect> bounds = child.contentBounds();
+    if (!child.visible() || !placeable(t) || !bounds) {
+        return std::nullopt;
+    }
+    return place.apply(t.apply(*bounds));
+}
+
+inline bool anyNan(const Rect& r) {
+    return std::isnan(r.x + r.y + r.width + r.height);
+}
+
 // The area a blurred group's picture covers when placed by `t`: its visible bounds on the
 // surface, rounded outwards and grown by the blur's full reach; none when nothing of it shows.
 inline std::optional<PixelArea> blurRegion(const Node& node, const Transform& t,

@@ -260,6 +260,52 @@ TEST(RendererTest, FadingApartChildrenReuseTheirBlurredPictures) {
     }
 }
 
+// A light that fades redraws the frame only within the blur's reach of its cluster: itself and
+// the lights drawn over it or under it. The rest of the layer's picture stays as it was, and
+// the frame still looks as the stage drawn afresh.
+TEST(RendererTest, AFadingLightIsDrawnAgainOnlyAroundItsCluster) {
+    Stage stage;
+    stage.emplaceChild<Shape>()->rect(0, 0, 240, 192).fill(0x203040);
+    auto* layer = stage.emplaceChild<Container>();
+    layer->setBlur(BlurFilter{15, 3});
+    // Two lights over each other at the top left, one apart at the bottom right.
+    const auto light = [&](double x, double y, std::uint32_t colour) {
+        Shape* shape = layer->emplaceChild<Shape>();
+        shape->circle(x, y, 12).fill(colour);
+        shape->setAlpha(0.5);
+        return shape;
+    };
+    Shape* under = light(40, 50, 0xFF40A0);
+    Shape* over = light(55, 60, 0x40E0FF);
+    Shape* apart = light(190, 140, 0xFFD040);
+    const int reach = 30;
+    const PixelArea aroundPair{28 - reach, 38 - reach, 40 + 2 * reach, 35 + 2 * reach};
+    const PixelArea aroundApart{178 - reach, 128 - reach, 24 + 2 * reach, 24 + 2 * reach};
+
+    Renderer kept{testing::TEST_SURFACE};
+    kept.render(stage);
+    // Blurred whole first; summed from the kept pictures from the next change on.
+    under->setAlpha(0.6);
+    kept.render(stage);
+    const std::uint64_t blurred = kept.picturesBlurred();
+
+    const auto fade = [&](Shape* fading, const PixelArea& within, const PixelArea& untouched) {
+        for (int frame = 1; frame <= 4; ++frame) {
+            fading->setAlpha(0.2 * frame);
+            ASSERT_TRUE(kept.render(stage));
+            for (const PixelArea& area : kept.changedAreas()) {
+                EXPECT_EQ(area.intersected(within), area) << "frame " << frame;
+                EXPECT_FALSE(area.intersects(untouched)) << "frame " << frame;
+            }
+            ASSERT_LE(differenceFromFresh(kept, stage), 2) << "frame " << frame;
+        }
+    };
+    fade(apart, aroundApart, aroundPair);
+    fade(over, aroundPair, aroundApart);
+    fade(under, aroundPair, aroundApart);
+    EXPECT_EQ(kept.picturesBlurred(), blurred);
+}
+
 // A frame starts from opaque black wherever the first pictures drawn do not cover it. Every
 // scene below is drawn once over a colourful frame and once on a fresh renderer, whose
 // picture starts out transparent: a pixel left uncleared would differ between the two.

@@ -33,10 +33,12 @@
 
 namespace {
 
-// Draws what changed of the game's picture and shows that in the window; `changed` is kept
-// from frame to frame for the changed areas.
+// Draws what changed of the game's picture, straight into the window's pixels where it can,
+// and shows that in the window; `changed` is kept from frame to frame for the changed areas.
 void draw_and_present(host::sdl_window& window, engine::GameRuntime& runtime,
                       std::vector<host::pixel_rect>& changed) {
+    const auto memory = window.own_pixels();
+    runtime.drawInto(memory ? memory->pixels : nullptr, memory ? memory->stride_bytes : 0);
     changed.clear();
     if (runtime.render()) {
         for (const engine::PixelArea& area : runtime.renderer().changedAreas()) {

@@ -103,20 +103,38 @@ bool sdl_window::is_always_on_top() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_ALWAYS_ON_TOP) != 0;
 }
 
+std::optional<sdl_window::frame_memory> sdl_window::own_pixels() {
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (target == nullptr || target->w != logical_.width || target->h != logical_.height ||
+        SDL_MUSTLOCK(target) ||
+        (target->format->format != SDL_PIXELFORMAT_RGB888 &&
+         target->format->format != SDL_PIXELFORMAT_ARGB8888)) {
+        return std::nullopt;
+    }
+    return frame_memory{static_cast<std::uint8_t*>(target->pixels), target->pitch};
+}
+
 bool sdl_window::present(const std::uint8_t* pixels, int stride_bytes,
                          std::span<const pixel_rect> changed) {
     if (!needs_present_ && changed.empty()) {
         return false;
     }
     SDL_Surface* target = SDL_GetWindowSurface(window_);
-    if (target == nullptr || !wrap_frame(pixels, stride_bytes, target->format->format)) {
+    const bool in_place = target != nullptr && pixels == target->pixels;
+    if (target == nullptr ||
+        (!in_place && !wrap_frame(pixels, stride_bytes, target->format->format))) {
         // A frame that could not be shown is shown whole on the next call.
         needs_present_ = true;
         return false;
     }
     const bool own_size = target->w == logical_.width && target->h == logical_.height;
-    const bool shown =
-        needs_present_ || !own_size ? show_whole(target) : show_changed(target, changed);
+    bool shown = false;
+    if (in_place && needs_present_) {
+        shown = SDL_UpdateWindowSurface(window_) == 0;
+    } else {
+        shown = needs_present_ || !own_size ? show_whole(target)
+                                            : show_changed(target, changed, !in_place);
+    }
     needs_present_ = !shown;
     if (shown && !shown_) {
         shown_ = true;
@@ -138,12 +156,12 @@ bool sdl_window::show_whole(SDL_Surface* target) {
     return blitted == 0 && SDL_UpdateWindowSurface(window_) == 0;
 }
 
-bool sdl_window::show_changed(SDL_Surface* target, std::span<const pixel_rect> changed) {
+bool sdl_window::show_changed(SDL_Surface* target, std::span<const pixel_rect> changed, bool copy) {
     shown_rects_.clear();
     for (const pixel_rect& r : changed) {
         SDL_Rect source{r.x, r.y, r.width, r.height};
         SDL_Rect destination = source;
-        if (SDL_BlitSurface(frame_, &source, target, &destination) != 0) {
+        if (copy && SDL_BlitSurface(frame_, &source, target, &destination) != 0) {
             return false;
         }
         shown_rects_.push_back(destination);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -49,10 +50,19 @@ public:
     int scale() const { return scale_; }
     std::uint32_t id() const;
 
+    // The window's own pixels when the game can draw its frames straight into them (shown at
+    // their own size, in a format that takes 0xAARRGGBB words); none otherwise. They stay
+    // valid until the next event is handled.
+    struct frame_memory {
+        std::uint8_t* pixels;
+        int stride_bytes;
+    };
+    std::optional<frame_memory> own_pixels();
+
     // Shows a premultiplied-ARGB32 frame of the logical size (opaque, so the alpha is ignored)
     // whose pixels differ from the last one's only inside `changed` (none: the same picture).
-    // Only those are copied and shown, unless the window lost what it showed; returns whether
-    // anything was shown.
+    // Only those are copied (unless the frame lies in the window's own pixels already) and
+    // shown, unless the window lost what it showed; returns whether anything was shown.
     bool present(const std::uint8_t* pixels, int stride_bytes, std::span<const pixel_rect> changed);
 
     // Takes SDL's window events (SDL_WindowEventID): after an expose, a resize or a restore
@@ -67,8 +77,9 @@ private:
     bool wrap_frame(const std::uint8_t* pixels, int stride_bytes, std::uint32_t window_format);
     // Copies the whole frame to the window, enlarged, and shows it.
     bool show_whole(SDL_Surface* target);
-    // Copies the changed rectangles of a frame shown at its own size, and shows them.
-    bool show_changed(SDL_Surface* target, std::span<const pixel_rect> changed);
+    // Copies the changed rectangles of a frame shown at its own size, unless it lies in the
+    // window's pixels already, and shows them.
+    bool show_changed(SDL_Surface* target, std::span<const pixel_rect> changed, bool copy);
 
     pixel_size logical_;
     SDL_Window* window_ = nullptr;

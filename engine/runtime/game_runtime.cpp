@@ -38,6 +38,12 @@ void GameRuntime::tick() {
     pointer_.refresh();
 }
 
+void GameRuntime::drawInto(std::uint8_t* pixels, int stride) {
+    if (renderer_.drawInto(pixels, stride)) {
+        drawnRevision_.reset();
+    }
+}
+
 bool GameRuntime::render() {
     if (drawnRevision_ == stage_.revision()) {
         return false;

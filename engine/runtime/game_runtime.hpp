@@ -62,6 +62,9 @@ public:
     // the last drawing; returns whether it drew, so that an unchanged frame costs nothing to
     // show.
     bool render();
+    // Draws from the next frame on into other pixels (see Renderer::drawInto); the first
+    // frame there is drawn even when the stage did not change.
+    void drawInto(std::uint8_t* pixels, int stride);
 
     static constexpr int MAX_PENDING_ROUNDS = 10000;
 

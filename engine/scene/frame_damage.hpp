@@ -43,6 +43,9 @@ public:
     // surface.
     std::span<const PixelArea> update(const Node& stage, const Node* cover);
 
+    // Makes the next update mark the whole surface, as the first one does.
+    void restart() { first_ = true; }
+
     // Marks one more area after an update, for a reason of the drawing's own.
     void include(const PixelArea& area);
 

@@ -173,12 +173,31 @@ struct Renderer::BlurredGroup {
 
 Renderer::Renderer(SurfaceSize size)
     : size_(size),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height)),
+      own_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height)),
+      surface_(own_),
       scratch_(std::make_unique<Layer>()),
       damage_(size) {}
 
 Renderer::~Renderer() {
-    cairo_surface_destroy(surface_);
+    drawInto(nullptr, 0);
+    cairo_surface_destroy(own_);
+}
+
+bool Renderer::drawInto(std::uint8_t* pixels, int stride) {
+    if (pixels == nullptr ? surface_ == own_
+                          : surface_ != own_ && pixels == cairo_image_surface_get_data(surface_) &&
+                                stride == cairo_image_surface_get_stride(surface_)) {
+        return false;
+    }
+    if (surface_ != own_) {
+        cairo_surface_destroy(surface_);
+    }
+    surface_ = pixels == nullptr
+                   ? own_
+                   : cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, size_.width,
+                                                         size_.height, stride);
+    damage_.restart();
+    return true;
 }
 
 bool Renderer::render(const Node& stage) {

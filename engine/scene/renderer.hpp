@@ -39,9 +39,15 @@ public:
     // The areas the last frame drawn was drawn in: only they may differ from the one before.
     std::span<const PixelArea> changedAreas() const { return damage_.areas(); }
 
+    // Draws from the next frame on into `pixels`, rows of width() pixels `stride` bytes apart
+    // that stay valid while they are drawn into, or with null into the renderer's own; the
+    // first frame drawn into other pixels is drawn whole. Returns whether the pixels changed.
+    bool drawInto(std::uint8_t* pixels, int stride);
+
     int width() const { return size_.width; }
     int height() const { return size_.height; }
-    // Rows of width() pixels, 0xAARRGGBB in native byte order, `stride` bytes apart.
+    // Rows of width() pixels, 0xAARRGGBB in native byte order, `stride` bytes apart: the
+    // renderer's own or those it draws into.
     const std::uint8_t* pixels() const;
     int stride() const;
     // One pixel as 0xAARRGGBB (premultiplied).
@@ -125,6 +131,8 @@ private:
     static constexpr std::size_t ALL_AS_THEY_ARE = ~std::size_t(0);
 
     SurfaceSize size_;
+    _cairo_surface* own_;
+    // The pixels drawn into: own_, or a surface over pixels handed in.
     _cairo_surface* surface_;
     Blur blur_;
     BlurMix mix_;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/assets/asset_table.hpp"
 #include "engine/clock/virtual_clock.hpp"
@@ -60,6 +63,38 @@ TEST(GameRuntimeRenderTest, AnUnchangedStageIsNotDrawnAgain) {
     still.clock.advance(1000.0 / 60);
     still.runtime.tick();
     EXPECT_FALSE(still.runtime.render());
+}
+
+// The window hands in its own pixels: an unchanged stage is drawn there whole at once, then
+// only what changes; back in the renderer's own pixels, whole again.
+TEST(GameRuntimeRenderTest, PixelsHandedInGetTheWholePictureThenItsChanges) {
+    RenderedStage t;
+    const Renderer& renderer = t.runtime.renderer();
+    const int stride = 24 * 4;
+    const std::vector<std::uint8_t> ownPicture(renderer.pixels(), renderer.pixels() + stride * 24);
+    std::vector<std::uint8_t> window(std::size_t(stride) * 24, 0x5A);
+    const auto shows = [&](const std::vector<std::uint8_t>& picture) {
+        return std::equal(picture.begin(), picture.end(), renderer.pixels());
+    };
+
+    t.runtime.drawInto(window.data(), stride);
+    EXPECT_TRUE(t.runtime.render());
+    EXPECT_EQ(renderer.pixels(), window.data());
+    EXPECT_TRUE(shows(ownPicture));
+    t.runtime.drawInto(window.data(), stride);
+    EXPECT_FALSE(t.runtime.render()) << "the same pixels again";
+
+    t.shape->setPosition(1, 0);
+    EXPECT_TRUE(t.runtime.render());
+    EXPECT_EQ(renderer.changedAreas().size(), 1u);
+    EXPECT_LT(renderer.changedAreas().front().area(), 24 * 24);
+    const std::vector<std::uint8_t> moved(window);
+    std::fill(window.begin(), window.end(), 0x5A);
+
+    t.runtime.drawInto(nullptr, 0);
+    EXPECT_TRUE(t.runtime.render());
+    EXPECT_NE(renderer.pixels(), window.data());
+    EXPECT_TRUE(shows(moved));
 }
 
 TEST(GameRuntimeRenderTest, EachKindOfChangeIsDrawnOnceThenNotAgain) {

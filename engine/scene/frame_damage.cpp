@@ -233,22 +233,25 @@ void FrameDamage::mark(const PixelArea& area) {
 }
 
 void FrameDamage::simplify() {
-    for (bool joined = true; joined;) {
-        joined = false;
-        for (std::size_t i = 0; i < areas_.size(); ++i) {
-            for (std::size_t j = i + 1; j < areas_.size();) {
-                const PixelArea both = areas_[i].united(areas_[j]);
-                if (areas_[i].intersects(areas_[j]) ||
-                    both.area() <= areas_[i].area() + areas_[j].area() + JOIN_SLACK) {
-                    areas_[i] = both;
-                    areas_.erase(areas_.begin() + std::ptrdiff_t(j));
-                    joined = true;
-                } else {
-                    ++j;
-                }
+    // Each area in turn takes in the areas kept before it that it overlaps or lies close to,
+    // until it meets none, and is kept: no two kept areas would join.
+    joined_.clear();
+    for (PixelArea area : areas_) {
+        for (std::size_t j = 0; j < joined_.size();) {
+            const PixelArea both = area.united(joined_[j]);
+            if (area.intersects(joined_[j]) ||
+                both.area() <= area.area() + joined_[j].area() + JOIN_SLACK) {
+                area = both;
+                joined_[j] = joined_.back();
+                joined_.pop_back();
+                j = 0;
+            } else {
+                ++j;
             }
         }
+        joined_.push_back(area);
     }
+    std::swap(areas_, joined_);
     int total = 0;
     for (const PixelArea& area : areas_) {
         total += area.area();

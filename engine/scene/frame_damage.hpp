@@ -111,6 +111,7 @@ private:
     std::vector<Hider> hiders_;
     std::vector<PixelArea> partChanged_;
     std::vector<PixelArea> areas_;
+    std::vector<PixelArea> joined_;
     const Node* cover_ = nullptr;
     bool underCover_ = false;
     bool first_ = true;

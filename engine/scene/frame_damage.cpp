@@ -94,7 +94,7 @@ void FrameDamage::listParts(const Node& group, const Transform& place) {
             break;
         }
         parts_.push_back({child->serial(), child->drawingRevision(), child->localTransform(),
-                          child->alpha(), placement::touchedPixels(*drawn, limits)});
+                          child->alpha(), placement::touchedPixels(*drawn, limits), 0});
     }
     shown.partCount = parts_.size() - shown.firstPart;
 }
@@ -114,27 +114,16 @@ bool FrameDamage::blurredPartsChanged(const Shown& before, const Shown& now) {
     if (!onlyOpacities) {
         return false;
     }
-    // Children whose pixels touch are drawn over each other before the blur: their cluster,
-    // named by its first child, changes as one picture.
-    clusters_.resize(is.size());
-    for (std::size_t i = 0; i < is.size(); ++i) {
-        clusters_[i] = i;
-        for (std::size_t j = 0; j < i; ++j) {
-            if (clusters_[j] != clusters_[i] && is[i].pixels.intersects(is[j].pixels)) {
-                const std::size_t into = std::min(clusters_[j], clusters_[i]);
-                const std::size_t from = std::max(clusters_[j], clusters_[i]);
-                std::replace(clusters_.begin(), clusters_.begin() + std::ptrdiff_t(i) + 1, from,
-                             into);
-            }
-        }
-    }
+    // Children whose pixels touch are drawn over each other before the blur: their cluster
+    // changes as one picture.
+    labelTouching(is, &Part::pixels, &Part::cluster);
     const int margin = placement::blurMargin(*now.node->blur());
     bool any = false;
     for (std::size_t cluster = 0; cluster < is.size(); ++cluster) {
         PixelArea reach;
         bool changed = false;
         for (std::size_t i = 0; i < is.size(); ++i) {
-            if (clusters_[i] == cluster && !is[i].pixels.empty()) {
+            if (is[i].cluster == cluster && !is[i].pixels.empty()) {
                 reach = reach.empty() ? is[i].pixels : reach.united(is[i].pixels);
                 changed = changed || !(was[i].alpha == is[i].alpha);
             }
@@ -233,25 +222,9 @@ void FrameDamage::mark(const PixelArea& area) {
 }
 
 void FrameDamage::simplify() {
-    // Each area in turn takes in the areas kept before it that it overlaps or lies close to,
-    // until it meets none, and is kept: no two kept areas would join.
-    joined_.clear();
-    for (PixelArea area : areas_) {
-        for (std::size_t j = 0; j < joined_.size();) {
-            const PixelArea both = area.united(joined_[j]);
-            if (area.intersects(joined_[j]) ||
-                both.area() <= area.area() + joined_[j].area() + JOIN_SLACK) {
-                area = both;
-                joined_[j] = joined_.back();
-                joined_.pop_back();
-                j = 0;
-            } else {
-                ++j;
-            }
-        }
-        joined_.push_back(area);
-    }
-    std::swap(areas_, joined_);
+    joinAreas(areas_, [](const PixelArea& a, const PixelArea& b) {
+        return a.intersects(b) || a.united(b).area() <= a.area() + b.area() + JOIN_SLACK;
+    });
     int total = 0;
     for (const PixelArea& area : areas_) {
         total += area.area();

@@ -98,6 +98,7 @@ private:
         Transform local;
         double alpha;
         PixelArea pixels;
+        std::size_t cluster;
     };
 
     SurfaceSize size_;
@@ -105,13 +106,11 @@ private:
     std::vector<Shown> lastShown_;
     std::vector<Part> parts_;
     std::vector<Part> lastParts_;
-    std::vector<std::size_t> clusters_;
     std::vector<bool> matched_;
     std::vector<Change> changes_;
     std::vector<Hider> hiders_;
     std::vector<PixelArea> partChanged_;
     std::vector<PixelArea> areas_;
-    std::vector<PixelArea> joined_;
     const Node* cover_ = nullptr;
     bool underCover_ = false;
     bool first_ = true;

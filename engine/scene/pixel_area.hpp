@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -33,20 +35,50 @@ struct PixelArea {
     }
 };
 
-// Replaces areas that overlap by the smallest area holding both, until none overlap; empty areas
-// are dropped.
+// Replaces areas that `join(a, b)` pairs by the smallest area holding both, until no two
+// left would join; empty areas are dropped. Each area in turn takes in those kept before it that
+// it joins, until it meets none, and is kept.
+template <typename Join>
+void joinAreas(std::vector<PixelArea>& areas, const Join& join) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        PixelArea area = areas[i];
+        if (area.empty()) {
+            continue;
+        }
+        for (std::size_t j = 0; j < kept;) {
+            if (join(area, areas[j])) {
+                area = area.united(areas[j]);
+                areas[j] = areas[--kept];
+                j = 0;
+            } else {
+                ++j;
+            }
+        }
+        areas[kept++] = area;
+    }
+    areas.resize(kept);
+}
+
+// Joins areas that overlap.
 inline void joinOverlapping(std::vector<PixelArea>& areas) {
-    std::erase_if(areas, [](const PixelArea& area) { return area.empty(); });
-    for (bool joined = true; joined;) {
-        joined = false;
-        for (std::size_t i = 0; i < areas.size(); ++i) {
-            for (std::size_t j = i + 1; j < areas.size();) {
-                if (areas[i].intersects(areas[j])) {
-                    areas[i] = areas[i].united(areas[j]);
-                    areas.erase(areas.begin() + std::ptrdiff_t(j));
-                    joined = true;
-                } else {
-                    ++j;
+    joinAreas(areas, [](const PixelArea& a, const PixelArea& b) { return a.intersects(b); });
+}
+
+// Gives the items whose pixels touch, directly or through others, one label: the index of the
+// first of them. Empty pixels touch nothing.
+template <typename Item>
+void labelTouching(std::span<Item> items, PixelArea Item::*pixels, std::size_t Item::*label) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i].*label = i;
+        for (std::size_t j = 0; j < i; ++j) {
+            const std::size_t mine = items[i].*label;
+            const std::size_t theirs = items[j].*label;
+            if (theirs != mine && (items[i].*pixels).intersects(items[j].*pixels)) {
+                for (std::size_t k = 0; k <= i; ++k) {
+                    if (items[k].*label == std::max(mine, theirs)) {
+                        items[k].*label = std::min(mine, theirs);
+                    }
                 }
             }
         }

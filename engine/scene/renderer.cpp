@@ -56,7 +56,6 @@ struct Renderer::Layer {
 using placement::blurMargin;
 using placement::drawsNothing;
 using placement::grown;
-using placement::placeable;
 using placement::touchedPixels;
 
 namespace {
@@ -485,19 +484,11 @@ bool Renderer::findApartChildren(const Node& node, const Transform& place,
         if (pixels.empty()) {
             continue;
         }
-        // Drawn over each other before the blur, children are not a sum: their cluster is
-        // blurred as one picture.
-        const std::size_t cluster = apart_.size();
-        apart_.push_back({child.get(), pixels, cluster});
-        for (const ApartChild& other : apart_) {
-            const std::size_t joined = other.cluster;
-            if (joined != cluster && other.pixels.intersects(pixels)) {
-                for (ApartChild& member : apart_) {
-                    member.cluster = member.cluster == joined ? cluster : member.cluster;
-                }
-            }
-        }
+        apart_.push_back({child.get(), pixels, 0});
     }
+    // Drawn over each other before the blur, children are not a sum: their cluster is blurred
+    // as one picture.
+    labelTouching(std::span(apart_), &ApartChild::pixels, &ApartChild::cluster);
     // One cluster too large to keep is the group blurred whole.
     return apart_.size() <= MOST_KEPT_MEMBERS ||
            std::any_of(apart_.begin(), apart_.end(), [this](const ApartChild& child) {

@@ -5,16 +5,19 @@
 
 #include <algorithm>
 #include <asio/post.hpp>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/assets/asset_loader.hpp"
+#include "engine/audio/mp3_stream.hpp"
 
 namespace engine {
 
@@ -44,23 +47,30 @@ public:
     Mix_Chunk* const chunk;
 };
 
-// Music keeps reading its file while it plays, so the bytes live as long as it does.
-class StreamedMusic {
+// Music decoded on the mixer's audio thread as it plays, at the volume of its gain. The game
+// thread changes the volume at any moment; the rest is the audio thread's until the feed is
+// unhooked from the mixer.
+class MusicFeed {
 public:
-    explicit StreamedMusic(std::vector<std::byte> file) : bytes(std::move(file)) {
-        SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        music = source ? Mix_LoadMUS_RW(source, 1) : nullptr;
-    }
-    ~StreamedMusic() {
-        if (music) {
-            Mix_FreeMusic(music);
+    MusicFeed(std::vector<std::byte> file, int startVolume)
+        : stream(std::move(file), SdlMixerAudioEngine::SAMPLE_RATE), volume(startVolume) {}
+
+    // The mixer's music hook: fills the output before the channels are mixed over it.
+    static void fill(void* feed, Uint8* out, int length) {
+        auto& self = *static_cast<MusicFeed*>(feed);
+        const std::span samples(reinterpret_cast<std::int16_t*>(out),
+                                static_cast<std::size_t>(length) / sizeof(std::int16_t));
+        self.stream.read(samples);
+        const int level = self.volume.load(std::memory_order_relaxed);
+        if (level < MIX_MAX_VOLUME) {
+            for (std::int16_t& sample : samples) {
+                sample = static_cast<std::int16_t>(sample * level / MIX_MAX_VOLUME);
+            }
         }
     }
-    StreamedMusic(const StreamedMusic&) = delete;
-    StreamedMusic& operator=(const StreamedMusic&) = delete;
 
-    const std::vector<std::byte> bytes;
-    Mix_Music* music = nullptr;
+    Mp3Stream stream;
+    std::atomic<int> volume;
 };
 
 }  // namespace
@@ -89,7 +99,7 @@ struct SdlMixerAudioEngine::Mixer {
 
     struct MusicUse {
         std::uint64_t serial;
-        std::unique_ptr<StreamedMusic> stream;
+        std::unique_ptr<MusicFeed> feed;
         Gain gain;
     };
 
@@ -138,7 +148,7 @@ struct SdlMixerAudioEngine::Mixer {
             }
         }
         if (music && music->gain.get() == &gain) {
-            Mix_VolumeMusic(mixerVolume(gain.value()));
+            music->feed->volume.store(mixerVolume(gain.value()), std::memory_order_relaxed);
         }
     }
 
@@ -152,9 +162,14 @@ struct SdlMixerAudioEngine::Mixer {
 
     void stopMusic(std::uint64_t serial) {
         if (music && music->serial == serial) {
-            Mix_HaltMusic();
-            music.reset();
+            endMusic();
         }
+    }
+
+    // Once the mixer has let go of the hook, the audio thread no longer reads the feed.
+    void endMusic() {
+        Mix_HookMusic(nullptr, nullptr);
+        music.reset();
     }
 
     const AssetLoader& assets;
@@ -258,7 +273,7 @@ SdlMixerAudioEngine::~SdlMixerAudioEngine() {
     }
     Mix_ChannelFinished(nullptr);
     Mix_HaltChannel(-1);
-    mixer->music.reset();
+    mixer->endMusic();
     mixer->channels.clear();
     Mix_CloseAudio();
     Mix_Quit();
@@ -311,19 +326,16 @@ AudioEngine::Playback SdlMixerAudioEngine::stream(std::string_view path, Gain ga
     if (!bytes) {
         throw AudioError(std::string(path) + ": not found");
     }
-    if (mixer->music) {
-        mixer->stopMusic(mixer->music->serial);
+    mixer->endMusic();
+    std::unique_ptr<MusicFeed> feed;
+    try {
+        feed = std::make_unique<MusicFeed>(std::move(*bytes), mixerVolume(gain->value()));
+    } catch (const AudioError& error) {
+        throw AudioError(std::string(path) + ": " + error.what());
     }
-    auto music = std::make_unique<StreamedMusic>(std::move(*bytes));
-    if (!music->music) {
-        throw AudioError(mixerError(std::string(path) + ": cannot decode"));
-    }
-    Mix_VolumeMusic(mixerVolume(gain->value()));
-    if (Mix_PlayMusic(music->music, -1) != 0) {
-        throw AudioError(mixerError("cannot play " + std::string(path)));
-    }
+    Mix_HookMusic(MusicFeed::fill, feed.get());
     const std::uint64_t serial = mixer->nextSerial++;
-    mixer->music = Mixer::MusicUse{serial, std::move(music), std::move(gain)};
+    mixer->music = Mixer::MusicUse{serial, std::move(feed), std::move(gain)};
     return std::make_unique<MixerPlayback>(mixer, std::nullopt, serial);
 }
 

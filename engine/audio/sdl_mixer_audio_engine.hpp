@@ -10,9 +10,10 @@ namespace engine {
 class AssetLoader;
 
 // Sound through SDL_mixer on the default output device: buffers are decoded whole, each
-// playback takes a mixer channel whose volume is its gain, and long music is the mixer's
-// streamed music. The mixer reports finished channels on its audio thread; they are handed to
-// the game executor and handled there. One engine at a time, as there is one mixer.
+// playback takes a mixer channel whose volume is its gain, and long music is decoded as it
+// plays, through the mixer's music hook. The mixer reports finished channels on its audio
+// thread; they are handed to the game executor and handled there. One engine at a time, as
+// there is one mixer.
 class SdlMixerAudioEngine : public AudioEngine {
 public:
     // The output's format: every sound is converted to it once, when it is decoded.

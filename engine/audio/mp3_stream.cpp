@@ -52,7 +52,9 @@ Mp3Stream::~Mp3Stream() {
 ssize_t Mp3Stream::readBytes(void* stream, void* into, std::size_t count) {
     auto& self = *static_cast<Mp3Stream*>(stream);
     const std::size_t taken = std::min(count, self.bytes_.size() - self.position_);
-    std::memcpy(into, self.bytes_.data() + self.position_, taken);
+    if (taken > 0) {
+        std::memcpy(into, self.bytes_.data() + self.position_, taken);
+    }
     self.position_ += taken;
     return static_cast<ssize_t>(taken);
 }

@@ -33,6 +33,11 @@ void start_window_drag(SDL_Window* window) {
     int window_y = 0;
     unsigned int mask = 0;
     XQueryPointer(display, xwindow, &root, &child, &root_x, &root_y, &window_x, &window_y, &mask);
+    // A click already released: the window manager would wait for a release that has come
+    // and gone, and carry the window with the pointer until the next click.
+    if ((mask & Button1Mask) == 0) {
+        return;
+    }
 
     SDL_CaptureMouse(SDL_FALSE);
     XUngrabPointer(display, CurrentTime);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real window under a window manager: undecorated, 240 × 192, named "Korvan", not above
-# other windows; a primary-button drag moves it; a secondary-button drag does not; closing it
-# ends the process with status 0.
+# other windows; a primary-button drag moves it; a secondary-button drag and a click do not;
+# closing it ends the process with status 0.
 korvan=$1
 source "$(dirname "$0")/e2e_lib.sh"
 export XDG_DATA_HOME=$work/data
@@ -23,7 +23,20 @@ hints=$(xprop -id "$window" WM_NORMAL_HINTS)
 echo "$hints" | grep -q "program specified minimum size: 240 by 192" || fail "resizable: $hints"
 echo "$hints" | grep -q "program specified maximum size: 240 by 192" || fail "resizable: $hints"
 
+# The room, where a press on the scenery drags the window too.
+press_start
+click 85 178
+sleep 1
 read -r x0 y0 < <(position "$window")
+# A click on the scenery, released before the window manager could take the pointer, leaves
+# no move behind that the pointer would carry on.
+click 90 112
+sleep 0.3
+xdotool mousemove_relative -- 30 20
+sleep 0.3
+read -r x1 y1 < <(position "$window")
+[ "$x1 $y1" = "$x0 $y0" ] || fail "the window went on moving after a click: $x0 $y0 -> $x1 $y1"
+
 drag() {  # drag BUTTON: press at (100, 100) in the window, move by (-40, +30), release
     xdotool mousemove --window "$window" 100 100 mousedown "$1"
     sleep 0.2

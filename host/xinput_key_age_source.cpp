@@ -4,6 +4,7 @@
 #include <X11/extensions/XInput2.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <limits>
@@ -35,8 +36,9 @@ xinput_key_age_source::xinput_key_age_source(const std::string& display_name) {
     }
     int first_event = 0;
     int first_error = 0;
+    // 2.2: raw events reach us while another client (a VM, a password prompt) grabs the keyboard.
     int major = 2;
-    int minor = 0;
+    int minor = 2;
     if (!XQueryExtension(display, "XInputExtension", &xi_opcode, &first_event, &first_error) ||
         XIQueryVersion(display, &major, &minor) != Success) {
         XCloseDisplay(display);
@@ -56,7 +58,9 @@ xinput_key_age_source::~xinput_key_age_source() {
 
 key_ages xinput_key_age_source::ages() {
     const std::int64_t now = now_ns();
-    return {seconds_since(last_press.load(), now), seconds_since(last_release.load(), now),
+    // Raw events carry no auto-repeats: a key that is still down counts as just pressed.
+    const double press_age = keys_down.load() > 0 ? 0.0 : seconds_since(last_press.load(), now);
+    return {press_age, seconds_since(last_release.load(), now),
             std::numeric_limits<double>::infinity()};
 }
 
@@ -64,9 +68,15 @@ void xinput_key_age_source::take_pending_events() {
     if (!connected) {
         return;
     }
-    // One look at the socket; Xlib is asked only when something has come.
+    take_events();
+    confirm_keys_down();
+}
+
+void xinput_key_age_source::take_events() {
+    // One look at the socket (and at what Xlib already read while waiting for a reply); Xlib is
+    // asked only when something has come.
     pollfd socket{ConnectionNumber(display), POLLIN, 0};
-    if (::poll(&socket, 1, 0) <= 0) {
+    if (XEventsQueued(display, QueuedAlready) == 0 && ::poll(&socket, 1, 0) <= 0) {
         return;
     }
     if ((socket.revents & (POLLERR | POLLHUP)) != 0) {
@@ -84,9 +94,34 @@ void xinput_key_age_source::take_pending_events() {
         // Only the event type is looked at: which key it was is never read.
         if (cookie->evtype == XI_RawKeyPress) {
             last_press.store(now);
+            keys_down.fetch_add(1);
         } else if (cookie->evtype == XI_RawKeyRelease) {
             last_release.store(now);
+            // A key already down when we started is released without a press we saw.
+            if (keys_down.load() > 0) {
+                keys_down.fetch_sub(1);
+            }
         }
+    }
+}
+
+void xinput_key_age_source::confirm_keys_down() {
+    if (!connected || keys_down.load() == 0) {
+        return;
+    }
+    const std::int64_t now = now_ns();
+    if (now - last_keymap_check < KEYMAP_CHECK_NS) {
+        return;
+    }
+    last_keymap_check = now;
+    // A release lost on the way (a device gone while a key was down) must not keep her walking:
+    // the server's key map says whether any key at all is still down.
+    std::array<char, 32> keymap{};
+    XQueryKeymap(display, keymap.data());
+    const bool any_down =
+        std::any_of(keymap.begin(), keymap.end(), [](char bits) { return bits != 0; });
+    if (!any_down) {
+        keys_down.store(0);
     }
 }
 

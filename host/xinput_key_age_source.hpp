@@ -10,11 +10,12 @@ typedef struct _XDisplay Display;
 
 namespace host {
 
-// Keyboard activity on X11: XInput2 raw key presses and releases of every master device,
+// Keyboard activity on X11: XInput 2.2 raw key presses and releases of every master device,
 // selected on the root window, so keys typed into any application count (modifiers included,
-// as they are keys there); pointer events are never selected. Each event is stamped with the
-// time it is taken in (between two frames of the window's loop, a sixtieth of a second apart)
-// and then forgotten.
+// as they are keys there), also while another client grabs the keyboard; pointer events are
+// never selected. Each event is stamped with the time it is taken in (between two frames of
+// the window's loop, a sixtieth of a second apart) and then forgotten, except that presses not
+// yet released are counted: a held key counts as pressed until it comes up.
 class xinput_key_age_source : public key_age_source {
 public:
     // Connects to `display_name`; throws std::runtime_error saying why when it cannot.
@@ -30,12 +31,21 @@ public:
     void take_pending_events() override;
 
 private:
+    // How often, while keys are counted as down, the server is asked whether any really is.
+    static constexpr std::int64_t KEYMAP_CHECK_NS = 1'000'000'000;
+
+    void take_events();
+    void confirm_keys_down();
+
     Display* display = nullptr;
     int xi_opcode = 0;
     bool connected = true;
     // Steady-clock nanoseconds of the last press and release; -1 until the first.
     std::atomic<std::int64_t> last_press{-1};
     std::atomic<std::int64_t> last_release{-1};
+    // Presses without their release yet; never which keys.
+    std::atomic<int> keys_down{0};
+    std::int64_t last_keymap_check = 0;
 };
 
 }  // namespace host

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <thread>
 
+#include "host/activity_provider.hpp"
+#include "tests/host/x_keyboard_grab.hpp"
 #include "tests/host/xvfb_display.hpp"
 
 namespace host {
@@ -79,6 +81,32 @@ TEST_F(XInputKeyAgeSourceTest, MouseMovesAndClicksAreNotSeen) {
     // The press has only aged since: a click counted as a press would have made it younger
     // than the time since the first look.
     EXPECT_GE(press_age, before.key_down + elapsed - 1e-6) << "a mouse click counted as a key";
+}
+
+// Raw events carry no repeats: a held key must count as pressed until it comes up, well past
+// the 2 s after which the last press alone would have been forgotten.
+TEST_F(XInputKeyAgeSourceTest, AHeldKeyCountsAsActiveUntilReleased) {
+    ActivityProvider provider(source, [] { return ActivityProvider::clock::now(); });
+    ASSERT_EQ(x.run("xdotool keydown a"), 0);
+    ASSERT_TRUE(wait_until([](const key_ages& ages) { return ages.key_down == 0.0; }));
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    int polls = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        source.take_pending_events();
+        ASSERT_TRUE(provider.is_active()) << "inactive after " << polls << " polls of a held key";
+        ++polls;
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_EQ(x.run("xdotool keyup a"), 0);
+    ASSERT_TRUE(wait_until([](const key_ages& ages) { return ages.key_down > 0.0; }));
+    EXPECT_GT(source.ages().key_down, 4.5) << "the age runs from the press once it is up";
+}
+
+// Another client grabbing the keyboard (a VM window, a password prompt) must not hide typing.
+TEST_F(XInputKeyAgeSourceTest, TypingUnderAnotherClientsKeyboardGrabIsSeen) {
+    const x_keyboard_grab grab(x.name());
+    ASSERT_EQ(x.run("xdotool key a"), 0);
+    EXPECT_TRUE(key_seen()) << "a key typed under a grab was not seen";
 }
 
 TEST(XInputKeyAgeSourceOpenTest, AMissingDisplayIsReportedWithItsName) {

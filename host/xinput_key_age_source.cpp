@@ -6,28 +6,9 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <limits>
 #include <stdexcept>
 
 namespace host {
-
-namespace {
-
-std::int64_t now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-double seconds_since(std::int64_t stamp, std::int64_t now) {
-    if (stamp < 0) {
-        return std::numeric_limits<double>::infinity();
-    }
-    return static_cast<double>(now - stamp) / 1e9;
-}
-
-}  // namespace
 
 xinput_key_age_source::xinput_key_age_source(const std::string& display_name) {
     display = XOpenDisplay(display_name.c_str());
@@ -57,11 +38,12 @@ xinput_key_age_source::~xinput_key_age_source() {
 }
 
 key_ages xinput_key_age_source::ages() {
-    const std::int64_t now = now_ns();
+    key_ages ages = times.ages(key_event_times::now_ns());
     // Raw events carry no auto-repeats: a key that is still down counts as just pressed.
-    const double press_age = keys_down.load() > 0 ? 0.0 : seconds_since(last_press.load(), now);
-    return {press_age, seconds_since(last_release.load(), now),
-            std::numeric_limits<double>::infinity()};
+    if (keys_down.load() > 0) {
+        ages.key_down = 0.0;
+    }
+    return ages;
 }
 
 void xinput_key_age_source::take_pending_events() {
@@ -83,7 +65,7 @@ void xinput_key_age_source::take_events() {
         connected = false;
         return;
     }
-    const std::int64_t now = now_ns();
+    const std::int64_t now = key_event_times::now_ns();
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
@@ -93,10 +75,10 @@ void xinput_key_age_source::take_events() {
         }
         // Only the event type is looked at: which key it was is never read.
         if (cookie->evtype == XI_RawKeyPress) {
-            last_press.store(now);
+            times.press(now);
             keys_down.fetch_add(1);
         } else if (cookie->evtype == XI_RawKeyRelease) {
-            last_release.store(now);
+            times.release(now);
             // A key already down when we started is released without a press we saw.
             if (keys_down.load() > 0) {
                 keys_down.fetch_sub(1);
@@ -109,7 +91,7 @@ void xinput_key_age_source::confirm_keys_down() {
     if (!connected || keys_down.load() == 0) {
         return;
     }
-    const std::int64_t now = now_ns();
+    const std::int64_t now = key_event_times::now_ns();
     if (now - last_keymap_check < KEYMAP_CHECK_NS) {
         return;
     }

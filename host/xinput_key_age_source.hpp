@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/key_age_source.hpp"
+#include "host/key_event_times.hpp"
 
 typedef struct _XDisplay Display;
 
@@ -40,9 +41,7 @@ private:
     Display* display = nullptr;
     int xi_opcode = 0;
     bool connected = true;
-    // Steady-clock nanoseconds of the last press and release; -1 until the first.
-    std::atomic<std::int64_t> last_press{-1};
-    std::atomic<std::int64_t> last_release{-1};
+    key_event_times times;
     // Presses without their release yet; never which keys.
     std::atomic<int> keys_down{0};
     std::int64_t last_keymap_check = 0;

@@ -24,3 +24,16 @@ add_library(asio INTERFACE)
 target_include_directories(asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
 target_compile_definitions(asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
 target_link_libraries(asio INTERFACE Threads::Threads)
+
+# Wayland sessions: the compositor's idle notification (client code generated from the protocol
+# files at build time) and GNOME's idle monitor on the session bus.
+if(NOT APPLE)
+    pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
+    pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+    pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
+    pkg_get_variable(WAYLAND_SCANNER_PROGRAM wayland-scanner wayland_scanner)
+    find_package(PlasmaWaylandProtocols REQUIRED CONFIG)
+    if(NOT WAYLAND_PROTOCOLS_DIR OR NOT WAYLAND_SCANNER_PROGRAM)
+        message(FATAL_ERROR "wayland-protocols and wayland-scanner (libwayland-bin) are needed")
+    endif()
+endif()

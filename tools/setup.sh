@@ -11,6 +11,7 @@ packages=(
     libcairo2-dev libfreetype-dev libfontconfig-dev fontconfig fonts-liberation2
     libasio-dev nlohmann-json3-dev libbrotli-dev brotli
     libx11-dev libxi-dev
+    libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols libglib2.0-dev
     libcurl4-openssl-dev libssl-dev openssl libsodium-dev minisign libarchive-dev libplist-dev
     libhowardhinnant-date-dev libmp3lame-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev

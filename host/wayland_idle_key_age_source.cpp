@@ -75,6 +75,7 @@ wayland_idle_key_age_source::wayland_idle_key_age_source() {
         org_kde_kwin_idle_timeout_add_listener(kde_timeout, &KDE_LISTENER, this);
     }
     wl_display_flush(display);
+    created_at = key_event_times::now_ns();
 }
 
 wayland_idle_key_age_source::~wayland_idle_key_age_source() {
@@ -126,11 +127,13 @@ void wayland_idle_key_age_source::on_global(wl_registry* from, std::uint32_t nam
 }
 
 void wayland_idle_key_age_source::on_idle() {
+    heard = true;
     busy.store(false);
     idle_since.store(key_event_times::now_ns());
 }
 
 void wayland_idle_key_age_source::on_resumed() {
+    heard = true;
     busy.store(true);
 }
 
@@ -162,6 +165,14 @@ void wayland_idle_key_age_source::take_pending_events() {
         // The compositor has gone: the ages simply stop changing.
         connected = false;
         busy.store(false);
+        return;
+    }
+    // "Resumed" only follows "idle": the compositor says nothing while the user, typing since
+    // before the notification was made, never pauses for its timeout. All it has sent is read
+    // by now, so silence well past the timeout means input all along.
+    if (!heard && key_event_times::now_ns() - created_at > FIRST_NEWS_NS) {
+        heard = true;
+        busy.store(true);
     }
 }
 

@@ -45,6 +45,9 @@ public:
 
 private:
     static constexpr std::uint32_t TIMEOUT_MS = 500;
+    // The first "idle" comes TIMEOUT_MS after the notification is made, unless input keeps
+    // coming; this long a silence (a local socket's delay to spare) means it kept coming.
+    static constexpr std::int64_t FIRST_NEWS_NS = 1'000'000'000;
 
     void disconnect();
 
@@ -57,6 +60,9 @@ private:
     org_kde_kwin_idle* kde_idle = nullptr;
     org_kde_kwin_idle_timeout* kde_timeout = nullptr;
     bool connected = true;
+    std::int64_t created_at = 0;
+    // Whether the compositor has said anything yet.
+    bool heard = false;
     // Whether input came less than the timeout ago; the time it last went idle (-1: not yet).
     std::atomic<bool> busy{false};
     std::atomic<std::int64_t> idle_since{-1};

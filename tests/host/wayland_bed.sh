@@ -1,0 +1,76 @@
+# Sourced by the Wayland test beds: a work folder an unprivileged user owns (compositors refuse
+# to run as root), that user's runtime folder, and the measurement of typing against the game's
+# log. The caller sets `korvan` and defines `compositor_log` (what to show on failure).
+work=$(mktemp -d)
+chmod 755 "$work"
+runtime=$work/runtime
+mkdir -m 700 "$runtime" "$work/data"
+bed_user=nobody
+chown "$bed_user" "$work" "$runtime" "$work/data"
+log=$work/korvan.log
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$log" ] && { echo "--- game log" >&2; cat "$log" >&2; }
+    compositor_log >&2 || true
+    exit 1
+}
+
+# as_user COMMAND...: runs COMMAND as the unprivileged user with its runtime folder.
+as_user() {
+    setpriv --reuid="$bed_user" --regid=nogroup --clear-groups \
+        env HOME="$runtime" XDG_RUNTIME_DIR="$runtime" "$@"
+}
+
+# start_game ENV...: the game as that user, with ENV added, its log in $log.
+start_game() {
+    as_user env "$@" KORVAN_LOG=debug KORVAN_SCALE=1 SDL_AUDIODRIVER=dummy \
+        SDL_VIDEODRIVER=x11 XDG_DATA_HOME="$work/data" "$korvan" >"$log" 2>&1 &
+    pids+=($!)
+}
+
+# Milliseconds.
+now() { date +%s%3N; }
+
+# wait_for PATTERN SECONDS: waits until the log has a line matching PATTERN.
+wait_for() {
+    local end=$(($(now) + $2 * 1000))
+    until grep -q "$1" "$log" 2>/dev/null; do
+        [ "$(now)" -gt "$end" ] && return 1
+        sleep 0.02
+    done
+}
+
+# measure_typing COMMAND...: runs the typing COMMAND and checks that the game announces true
+# within 1.5 s of its start and false 1 to 4 s after its end; prints the figures.
+measure_typing() {
+    grep -q 'activity-changed true' "$log" && fail "activity announced before any typing"
+    local start typed seen stopped
+    start=$(now)
+    "$@" &
+    local typist=$!
+    wait_for 'activity-changed true' 5 || { cp $log /tmp/issue26-dbg.log; fail "typing into the native window was not seen"; }
+    seen=$(now)
+    wait "$typist" || fail "the typing command failed"
+    typed=$(now)
+    # The first false after the first true.
+    local end=$((typed + 6000))
+    until sed -n '/activity-changed true/,$p' "$log" | grep -q 'activity-changed false'; do
+        [ "$(now)" -gt "$end" ] && fail "activity never ended"
+        sleep 0.02
+    done
+    stopped=$(now)
+    local walk_after=$((seen - start)) stop_after=$((stopped - typed))
+    echo "walking $walk_after ms after the first key, standing $stop_after ms after the last"
+    [ "$walk_after" -lt 1500 ] || fail "walking only $walk_after ms after the first key"
+    [ "$stop_after" -gt 1000 ] && [ "$stop_after" -lt 4000 ] ||
+        fail "standing $stop_after ms after the last key"
+}

@@ -9,7 +9,7 @@ source "$(dirname "$0")/wayland_bed.sh"
 compositor_log() { echo "--- sway log" && grep -v DEBUG "$work/sway.log" | tail -40; }
 
 printf 'xwayland enable\n' >"$work/config"
-as_user env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+"${as_user[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway -c "$work/config" >"$work/sway.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 200); do
@@ -18,10 +18,10 @@ for _ in $(seq 200); do
 done
 socket=$(ls "$runtime"/sway-ipc.* 2>/dev/null | head -n1) || true
 [ -n "$socket" ] || fail "sway did not start"
-swaymsg() { as_user env SWAYSOCK="$socket" swaymsg "$@" >/dev/null; }
+swaymsg() { "${as_user[@]}" SWAYSOCK="$socket" swaymsg "$@"; }
 
 # Sway tells its XWayland display to what it starts.
-swaymsg exec "env > $work/sway.env"
+swaymsg exec "env > $work/sway.env" >/dev/null
 for _ in $(seq 100); do [ -s "$work/sway.env" ] && break; sleep 0.05; done
 display=$(sed -n 's/^DISPLAY=//p' "$work/sway.env")
 wayland=$(sed -n 's/^WAYLAND_DISPLAY=//p' "$work/sway.env")
@@ -34,14 +34,15 @@ grep -q "typing is detected through the compositor's idle notification" "$log" |
     fail "the log does not name the idle notification"
 
 # The terminal is opened after the game, so it has the focus; it swallows what is typed.
-swaymsg exec "foot --title typist cat"
+swaymsg exec "foot --title typist cat" >/dev/null
+focused=""
 for _ in $(seq 200); do
-    as_user env SWAYSOCK="$socket" swaymsg -t get_tree | grep -q '"name": "typist"' && break
+    tree=$(swaymsg -t get_tree)
+    grep -q '"name": "typist"' <<<"$tree" && focused=yes && break
     sleep 0.05
 done
-as_user env SWAYSOCK="$socket" swaymsg -t get_tree | grep -q '"name": "typist"' ||
-    fail "foot did not open"
+[ -n "$focused" ] || fail "foot did not open"
 # Typing starts once the game has heard that the session is idle, as it is when a player starts.
 sleep 1
-measure_typing as_user env WAYLAND_DISPLAY="$wayland" wtype -d 100 "typing into foot"
+measure_typing "${as_user[@]}" WAYLAND_DISPLAY="$wayland" wtype -d 100 "typing into foot"
 echo "sway activity test passed"

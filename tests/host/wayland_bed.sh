@@ -8,11 +8,15 @@ mkdir -m 700 "$runtime" "$work/data"
 bed_user=nobody
 chown "$bed_user" "$work" "$runtime" "$work/data"
 log=$work/korvan.log
+# The processes started in the background, by their own ids, stopped last first (the game,
+# then the compositor, whose XWayland and clients end with it).
 pids=()
 cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -24,15 +28,14 @@ fail() {
     exit 1
 }
 
-# as_user COMMAND...: runs COMMAND as the unprivileged user with its runtime folder.
-as_user() {
-    setpriv --reuid="$bed_user" --regid=nogroup --clear-groups \
-        env HOME="$runtime" XDG_RUNTIME_DIR="$runtime" "$@"
-}
+# "${as_user[@]}" COMMAND...: runs COMMAND as the unprivileged user with its runtime folder;
+# setpriv and env replace themselves, so a command started in the background keeps its id.
+as_user=(setpriv --reuid="$bed_user" --regid=nogroup --clear-groups
+    env HOME="$runtime" XDG_RUNTIME_DIR="$runtime")
 
 # start_game ENV...: the game as that user, with ENV added, its log in $log.
 start_game() {
-    as_user env "$@" KORVAN_LOG=debug KORVAN_SCALE=1 SDL_AUDIODRIVER=dummy \
+    "${as_user[@]}" "$@" KORVAN_LOG=debug KORVAN_SCALE=1 SDL_AUDIODRIVER=dummy \
         SDL_VIDEODRIVER=x11 XDG_DATA_HOME="$work/data" "$korvan" >"$log" 2>&1 &
     pids+=($!)
 }

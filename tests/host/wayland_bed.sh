@@ -52,21 +52,33 @@ wait_for() {
     done
 }
 
-# measure_typing COMMAND...: runs the typing COMMAND and checks that the game announces true
-# within 1.5 s of its start and false 1 to 4 s after its end; prints the figures.
+last_activity() { grep -o 'activity-changed [a-z]*' "$log" | tail -n1; }
+
+# measure_typing COMMAND...: once the game stands (the compositor's own start may count as
+# input), runs the typing COMMAND and checks that the game announces true within 1.5 s of its
+# start and false 1 to 4 s after its end; prints the figures.
 measure_typing() {
-    grep -q 'activity-changed true' "$log" && fail "activity announced before any typing"
-    local start typed seen stopped
+    local end=$(($(now) + 10000))
+    until [ "$(last_activity)" = "activity-changed false" ]; do
+        [ "$(now)" -gt "$end" ] && fail "activity announced with nobody typing"
+        sleep 0.02
+    done
+    local base start typed seen stopped
+    base=$(wc -l <"$log")
+    since_typing() { tail -n "+$((base + 1))" "$log"; }
     start=$(now)
     "$@" &
     local typist=$!
-    wait_for 'activity-changed true' 5 || { cp $log /tmp/issue26-dbg.log; fail "typing into the native window was not seen"; }
+    end=$((start + 5000))
+    until since_typing | grep -q 'activity-changed true'; do
+        [ "$(now)" -gt "$end" ] && fail "typing into the native window was not seen"
+        sleep 0.02
+    done
     seen=$(now)
     wait "$typist" || fail "the typing command failed"
     typed=$(now)
-    # The first false after the first true.
-    local end=$((typed + 6000))
-    until sed -n '/activity-changed true/,$p' "$log" | grep -q 'activity-changed false'; do
+    end=$((typed + 6000))
+    until since_typing | sed -n '/activity-changed true/,$p' | grep -q 'activity-changed false'; do
         [ "$(now)" -gt "$end" ] && fail "activity never ended"
         sleep 0.02
     done

@@ -17,7 +17,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb openbox xdotool x11-utils wmctrl imagemagick valgrind libxml2-utils
     desktop-file-utils
-    sway foot wtype xwayland mutter dbus-daemon python3-gi
+    sway foot wtype xwayland mutter dbus-daemon python3-gi procps
 )
 # npm ships with the machine's Node.js on some images; only ask Debian for it when absent.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

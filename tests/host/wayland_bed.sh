@@ -1,12 +1,11 @@
-# Sourced by the Wayland test beds: a work folder an unprivileged user owns (compositors refuse
-# to run as root), that user's runtime folder, and the measurement of typing against the game's
-# log. The caller sets `korvan` and defines `compositor_log` (what to show on failure).
+# Sourced by the Wayland test beds: a work folder an unprivileged user owns (sway refuses to
+# run as root, so root hands everything to `nobody`), that user's runtime folder, and the
+# measurement of typing against the game's log. The caller sets `korvan` and defines
+# `compositor_log` (what to show on failure).
 work=$(mktemp -d)
 chmod 755 "$work"
 runtime=$work/runtime
 mkdir -m 700 "$runtime" "$work/data"
-bed_user=nobody
-chown "$bed_user" "$work" "$runtime" "$work/data"
 log=$work/korvan.log
 # The processes started in the background, by their own ids, stopped last first (the game,
 # then the compositor, whose XWayland and clients end with it).
@@ -30,8 +29,11 @@ fail() {
 
 # "${as_user[@]}" COMMAND...: runs COMMAND as the unprivileged user with its runtime folder;
 # setpriv and env replace themselves, so a command started in the background keeps its id.
-as_user=(setpriv --reuid="$bed_user" --regid=nogroup --clear-groups
-    env HOME="$runtime" XDG_RUNTIME_DIR="$runtime")
+as_user=(env HOME="$runtime" XDG_RUNTIME_DIR="$runtime")
+if [ "$(id -u)" -eq 0 ]; then
+    chown nobody "$work" "$runtime" "$work/data"
+    as_user=(setpriv --reuid=nobody --regid="$(id -gn nobody)" --clear-groups "${as_user[@]}")
+fi
 
 # start_game ENV...: the game as that user, with ENV added, its log in $log.
 start_game() {

@@ -1,9 +1,17 @@
 #include "host/evdev_key_age_source.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/input.h>
+#include <linux/uinput.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <array>
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <thread>
 
 #include "tests/host/fake_input_devices.hpp"
 
@@ -97,6 +105,53 @@ TEST(EvdevKeyAgeSourceMissingTest, AMissingDeviceFolderGivesNoKeyboards) {
     EXPECT_EQ(source.keyboards(), 0U);
     source.take_pending_events();
     EXPECT_FALSE(seen(source.ages().key_down));
+}
+
+// A keyboard made by the kernel itself, where the machine offers /dev/uinput (containers and CI
+// runners usually do not): plugged in after the reader started, typed on, then removed.
+TEST(EvdevKeyAgeSourceUinputTest, AKernelKeyboardIsPickedUpReadAndDropped) {
+    const int device = ::open("/dev/uinput", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (device < 0) {
+        GTEST_SKIP() << "/dev/uinput cannot be opened here (" << std::strerror(errno)
+                     << "); the fake device tree tests cover the reader";
+    }
+    evdev_key_age_source source("/dev/input", "/sys/class/input");
+    const std::size_t before = source.keyboards();
+    ::ioctl(device, UI_SET_EVBIT, EV_KEY);
+    for (int code = KEY_ESC; code <= KEY_F5; ++code) {
+        ::ioctl(device, UI_SET_KEYBIT, code);
+    }
+    uinput_setup setup{};
+    setup.id.bustype = BUS_VIRTUAL;
+    std::strncpy(setup.name, "korvan test keyboard", UINPUT_MAX_NAME_SIZE - 1);
+    ASSERT_EQ(::ioctl(device, UI_DEV_SETUP, &setup), 0);
+    ASSERT_EQ(::ioctl(device, UI_DEV_CREATE), 0);
+
+    // Bounded waits for the kernel and udev; the bound is never what is tested.
+    const auto wait_until = [&source](auto done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            source.take_pending_events();
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    EXPECT_TRUE(wait_until([&] { return source.keyboards() == before + 1; }));
+    std::array<input_event, 2> press{};
+    press[0].type = EV_KEY;
+    press[0].code = KEY_A;
+    press[0].value = 1;
+    press[1].type = EV_SYN;
+    press[1].code = SYN_REPORT;
+    EXPECT_EQ(::write(device, press.data(), sizeof(press)), static_cast<ssize_t>(sizeof(press)));
+    EXPECT_TRUE(wait_until([&] { return source.ages().key_down < 0.5; }));
+
+    ::ioctl(device, UI_DEV_DESTROY);
+    ::close(device);
+    EXPECT_TRUE(wait_until([&] { return source.keyboards() == before; }));
 }
 
 }  // namespace

@@ -40,7 +40,11 @@ std::unique_ptr<key_age_source> make_key_age_source() {
     const std::string display = std::getenv("DISPLAY");
     try {
         auto source = std::make_unique<xinput_key_age_source>(display);
-        logger::info("typing is detected through XInput2 on the X display " + display);
+        const int minor = source->xinput_minor_version();
+        logger::info(
+            "typing is detected through XInput 2." + std::to_string(minor) + " on the X display " +
+            display + " (an X11 session)" +
+            (minor < 2 ? "; typing while another program grabs the keyboard is not seen" : ""));
         return source;
     } catch (const std::exception& error) {
         return unavailable(error.what());

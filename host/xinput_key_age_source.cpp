@@ -19,9 +19,9 @@ xinput_key_age_source::xinput_key_age_source(const std::string& display_name) {
     int first_error = 0;
     // 2.2: raw events reach us while another client (a VM, a password prompt) grabs the keyboard.
     int major = 2;
-    int minor = 2;
+    minor_version = 2;
     if (!XQueryExtension(display, "XInputExtension", &xi_opcode, &first_event, &first_error) ||
-        XIQueryVersion(display, &major, &minor) != Success) {
+        XIQueryVersion(display, &major, &minor_version) != Success) {
         XCloseDisplay(display);
         throw std::runtime_error("the X server does not offer XInput 2");
     }

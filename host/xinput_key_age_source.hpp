@@ -25,6 +25,10 @@ public:
     xinput_key_age_source(const xinput_key_age_source&) = delete;
     xinput_key_age_source& operator=(const xinput_key_age_source&) = delete;
 
+    // The XInput 2 minor version the server speaks: below 2, a keyboard grabbed by another
+    // client hides typing.
+    int xinput_minor_version() const { return minor_version; }
+
     // X11 has no separate modifier events, so the third age is always +infinity.
     key_ages ages() override;
     // Reads the events waiting on the connection without blocking; once the server has gone,
@@ -40,6 +44,7 @@ private:
 
     Display* display = nullptr;
     int xi_opcode = 0;
+    int minor_version = 0;
     bool connected = true;
     key_event_times times;
     // Presses without their release yet; never which keys.

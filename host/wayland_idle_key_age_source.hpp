@@ -17,10 +17,10 @@ struct org_kde_kwin_idle_timeout;
 namespace host {
 
 // Activity as a Wayland compositor tells it: an idle notification with a timeout of half a
-// second, through ext-idle-notify-v1 (its input-only form where the compositor offers version 2)
-// or the older org_kde_kwin_idle. Any input counts, the pointer's too. "Resumed" means an event
-// just came; while not idle the last event is less than half a second old, which is the age
-// reported; once idle, the age runs from half a second before the "idle" news.
+// second, through ext-idle-notify-v1 (its input-only form where the compositor offers version 2
+// and the protocol files built against have it) or the older org_kde_kwin_idle. Any input
+// counts, the pointer's too. While not idle the last input is less than half a second old, so
+// the key age is 0; once idle, the age runs from half a second before the "idle" news.
 class wayland_idle_key_age_source : public key_age_source {
 public:
     // Connects to the session's compositor; throws std::runtime_error saying why when it

@@ -13,7 +13,7 @@ printf 'xwayland enable\n' >"$work/config"
     sway -c "$work/config" >"$work/sway.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 200); do
-    [ -S "$runtime/wayland-1" ] && ls "$runtime"/sway-ipc.* >/dev/null 2>&1 && break
+    ls "$runtime"/sway-ipc.* >/dev/null 2>&1 && break
     sleep 0.05
 done
 socket=$(ls "$runtime"/sway-ipc.* 2>/dev/null | head -n1) || true

@@ -22,8 +22,8 @@ for _ in $(seq 200); do
 done
 [ -s "$work/mutter.pid" ] || fail "mutter did not start"
 # The session's bus daemon outlives dbus-run-session when that is killed: stopped by its id.
-pids+=($(ps -o pid=,comm= --ppid "${pids[-1]}" | awk '$2 == "dbus-daemon" { print $1 }')
-    "$(cat "$work/mutter.pid")")
+adopt "$(ps -o pid=,comm= --ppid "${pids[-1]}" | awk '$2 == "dbus-daemon" { print $1 }')"
+adopt "$(cat "$work/mutter.pid")"
 bus=$(cat "$work/bus")
 display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/mutter.log")
 [ -n "$display" ] || fail "mutter names no XWayland display"

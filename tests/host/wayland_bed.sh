@@ -8,13 +8,25 @@ runtime=$work/runtime
 mkdir -m 700 "$runtime" "$work/data"
 log=$work/korvan.log
 # The processes started in the background, by their own ids, stopped last first (the game,
-# then the compositor, whose XWayland and clients end with it).
+# then the compositor, whose XWayland and clients end with it). Children are added with
+# `pids+=($!)`; a process that is not a child of this script, with `adopt PID`, which notes its
+# start time, so that an id reused after it ended is never stopped.
 pids=()
+declare -A started=()
+adopt() {
+    [ -n "$1" ] || fail "a process to stop at the end was not found"
+    pids+=("$1")
+    started[$1]=$(ps -o lstart= -p "$1" || true)
+}
 cleanup() {
-    local i
+    local i pid
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
+        pid=${pids[i]}
+        if [ -n "${started[$pid]+set}" ] && [ "$(ps -o lstart= -p "$pid" || true)" != "${started[$pid]}" ]; then
+            continue
+        fi
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
     done
     rm -rf "$work"
 }

@@ -11,12 +11,33 @@ namespace {
 constexpr long NET_WM_MOVERESIZE_MOVE = 8;
 constexpr long SOURCE_NORMAL_APPLICATION = 1;
 
+// The window manager takes the release of the move: SDL would count the button as held and
+// drop the next press as no change. A release of our own, queued as the X server's would be,
+// tells it the button is up.
+void queue_release(Display* display, ::Window window, ::Window root, int x, int y, int root_x,
+                   int root_y) {
+    XEvent release{};
+    release.xbutton.type = ButtonRelease;
+    release.xbutton.display = display;
+    release.xbutton.window = window;
+    release.xbutton.root = root;
+    release.xbutton.time = CurrentTime;
+    release.xbutton.x = x;
+    release.xbutton.y = y;
+    release.xbutton.x_root = root_x;
+    release.xbutton.y_root = root_y;
+    release.xbutton.state = Button1Mask;
+    release.xbutton.button = Button1;
+    release.xbutton.same_screen = True;
+    XPutBackEvent(display, &release);
+}
+
 }  // namespace
 
 // Asks the window manager for an interactive move (the EWMH _NET_WM_MOVERESIZE message), as
 // a title bar would. SDL holds an implicit pointer grab while a button is down; it is
 // released first, or the window manager could not take the pointer.
-void start_window_drag(SDL_Window* window) {
+void start_window_drag(SDL_Window* window, int press_x, int press_y) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
@@ -38,6 +59,9 @@ void start_window_drag(SDL_Window* window) {
     if ((mask & Button1Mask) == 0) {
         return;
     }
+    // The move starts where the press was, not where the pointer is by now: the window
+    // manager keeps that point under the pointer.
+    XTranslateCoordinates(display, xwindow, root, press_x, press_y, &root_x, &root_y, &child);
 
     SDL_CaptureMouse(SDL_FALSE);
     XUngrabPointer(display, CurrentTime);
@@ -54,6 +78,7 @@ void start_window_drag(SDL_Window* window) {
     event.xclient.data.l[4] = SOURCE_NORMAL_APPLICATION;
     XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
+    queue_release(display, xwindow, root, press_x, press_y, root_x, root_y);
 }
 
 }  // namespace host

@@ -14,7 +14,7 @@ packages=(
     libcurl4-openssl-dev libssl-dev openssl libsodium-dev minisign libarchive-dev libplist-dev
     libhowardhinnant-date-dev libmp3lame-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb openbox xdotool x11-utils wmctrl imagemagick valgrind libxml2-utils
+    xvfb openbox xdotool x11-utils wmctrl imagemagick valgrind libxml2-utils zenity
     desktop-file-utils
 )
 # npm ships with the machine's Node.js on some images; only ask Debian for it when absent.

@@ -1,15 +1,11 @@
-#include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-
 #include "host/window_drag.hpp"
+#include "host/x11_window.hpp"
 
 namespace host {
 
 namespace {
 
 constexpr long NET_WM_MOVERESIZE_MOVE = 8;
-constexpr long SOURCE_NORMAL_APPLICATION = 1;
 
 // The window manager takes the release of the move: SDL would count the button as held and
 // drop the next press as no change. A release of our own, queued as the X server's would be,
@@ -38,13 +34,12 @@ void queue_release(Display* display, ::Window window, ::Window root, int x, int 
 // a title bar would. SDL holds an implicit pointer grab while a button is down; it is
 // released first, or the window manager could not take the pointer.
 void start_window_drag(SDL_Window* window, int press_x, int press_y) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    const auto x11 = x11_window_of(window);
+    if (!x11) {
         return;
     }
-    Display* display = info.info.x11.display;
-    const ::Window xwindow = info.info.x11.window;
+    Display* display = x11->display;
+    const ::Window xwindow = x11->window;
 
     ::Window root = 0;
     ::Window child = 0;
@@ -66,18 +61,9 @@ void start_window_drag(SDL_Window* window, int press_x, int press_y) {
     SDL_CaptureMouse(SDL_FALSE);
     XUngrabPointer(display, CurrentTime);
 
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = xwindow;
-    event.xclient.message_type = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = root_x;
-    event.xclient.data.l[1] = root_y;
-    event.xclient.data.l[2] = NET_WM_MOVERESIZE_MOVE;
-    event.xclient.data.l[3] = Button1;
-    event.xclient.data.l[4] = SOURCE_NORMAL_APPLICATION;
-    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(display);
+    tell_window_manager(
+        *x11, "_NET_WM_MOVERESIZE",
+        {root_x, root_y, NET_WM_MOVERESIZE_MOVE, Button1, SOURCE_NORMAL_APPLICATION});
     queue_release(display, xwindow, root, press_x, press_y, root_x, root_y);
 }
 

@@ -1,10 +1,8 @@
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include "host/window_manager.hpp"
+#include "host/x11_window.hpp"
 
 namespace host {
 
@@ -12,28 +10,13 @@ namespace {
 
 constexpr long NET_WM_STATE_REMOVE = 0;
 constexpr long NET_WM_STATE_ADD = 1;
-constexpr long SOURCE_NORMAL_APPLICATION = 1;
 // _NET_WM_STATE holds a handful of atoms; more than this is not a state list.
 constexpr long MOST_STATES = 64;
-
-struct x11_window {
-    Display* display;
-    ::Window window;
-};
-
-std::optional<x11_window> x11_of(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        return std::nullopt;
-    }
-    return x11_window{info.info.x11.display, info.info.x11.window};
-}
 
 }  // namespace
 
 void leave_placement_to_window_manager(SDL_Window* window) {
-    const auto x11 = x11_of(window);
+    const auto x11 = x11_window_of(window);
     if (!x11) {
         return;
     }
@@ -48,7 +31,7 @@ void leave_placement_to_window_manager(SDL_Window* window) {
 }
 
 std::optional<bool> kept_above(SDL_Window* window) {
-    const auto x11 = x11_of(window);
+    const auto x11 = x11_window_of(window);
     if (!x11) {
         return std::nullopt;
     }
@@ -75,22 +58,14 @@ std::optional<bool> kept_above(SDL_Window* window) {
 }
 
 void ask_to_keep_above(SDL_Window* window, bool on_top) {
-    const auto x11 = x11_of(window);
+    const auto x11 = x11_window_of(window);
     if (!x11) {
         return;
     }
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = x11->window;
-    event.xclient.message_type = XInternAtom(x11->display, "_NET_WM_STATE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = on_top ? NET_WM_STATE_ADD : NET_WM_STATE_REMOVE;
-    event.xclient.data.l[1] =
-        static_cast<long>(XInternAtom(x11->display, "_NET_WM_STATE_ABOVE", False));
-    event.xclient.data.l[3] = SOURCE_NORMAL_APPLICATION;
-    XSendEvent(x11->display, DefaultRootWindow(x11->display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(x11->display);
+    const Atom above = XInternAtom(x11->display, "_NET_WM_STATE_ABOVE", False);
+    tell_window_manager(*x11, "_NET_WM_STATE",
+                        {on_top ? NET_WM_STATE_ADD : NET_WM_STATE_REMOVE, static_cast<long>(above),
+                         0, SOURCE_NORMAL_APPLICATION, 0});
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real window under a window manager: undecorated, 240 × 192, named "Korvan", not above
-# other windows, placed by the window manager; a primary-button drag moves it; a secondary-button drag and a click do not;
+# other windows, placed by the window manager; a primary-button drag moves it, keeping the
+# point pressed under the pointer; a secondary-button drag and a click do not;
 # closing it ends the process with status 0.
 korvan=$1
 source "$(dirname "$0")/e2e_lib.sh"
@@ -64,6 +65,17 @@ read -r x1 y1 < <(position "$window")
 drag 1
 read -r x2 y2 < <(position "$window")
 [ "$x2 $y2" = "$((x0 + 40)) $((y0 + 30))" ] || fail "primary drag: $x0 $y0 -> $x2 $y2"
+
+# A move that starts at once after the press, before the game has asked for the window move:
+# the point pressed stays under the pointer all the same.
+xdotool mousemove --window "$window" 100 100 mousedown 1 mousemove_relative -- 20 15
+sleep 0.3
+xdotool mousemove_relative -- 20 15
+sleep 0.2
+xdotool mouseup 1
+sleep 0.3
+read -r x3 y3 < <(position "$window")
+[ "$x3 $y3" = "$((x2 + 40)) $((y2 + 30))" ] || fail "quick drag: $x2 $y2 -> $x3 $y3"
 
 close_korvan
 echo "window test passed"

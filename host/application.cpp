@@ -121,17 +121,16 @@ void application::register_all_services() {
         data_folder, timers, [this](const std::string& event, const nlohmann::json& payload) {
             events.emit(event, payload);
         });
-    register_services(dispatcher,
-                      {*stores,
-                       [this]() -> window_ops& {
-                           if (window == nullptr) {
-                               throw std::runtime_error("the window is not open");
-                           }
-                           return *window;
-                       },
-                       [this](const nlohmann::json& args) { return dialogs->ask(args); },
-                       [this](const nlohmann::json& args) { dialogs->message(args); },
-                       [this] { request_restart(); }, updater_registration()});
+    register_services(dispatcher, {*stores,
+                                   [this]() -> window_ops& {
+                                       if (window == nullptr) {
+                                           throw std::runtime_error("the window is not open");
+                                       }
+                                       return *window;
+                                   },
+                                   [this](const auto& args) { return dialogs->ask(args); },
+                                   [this](const auto& args) { dialogs->message(args); },
+                                   [this] { request_restart(); }, updater_registration()});
 }
 
 std::function<void(command_dispatcher&)> application::updater_registration() {

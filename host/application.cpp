@@ -6,9 +6,9 @@
 
 #include "host/app_context.hpp"
 #include "host/app_paths.hpp"
+#include "host/dialog_runner.hpp"
 #include "host/logger.hpp"
 #include "host/make_key_age_source.hpp"
-#include "host/native_dialogs.hpp"
 #include "host/restart.hpp"
 #include "host/services.hpp"
 #include "host/startup_thread.hpp"
@@ -36,10 +36,21 @@ std::function<void(const std::vector<std::string>&)> relaunch_this_program() {
     };
 }
 
+// This program, which shows a dialog box itself where the desktop has no dialog program.
+std::filesystem::path own_executable() {
+    try {
+        return running_executable();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 }  // namespace
 
 application::application(engine::Executor game_executor, settings options)
-    : config(std::move(options)), game(std::move(game_executor)) {
+    : config(std::move(options)),
+      game(std::move(game_executor)),
+      dialogs(std::make_unique<dialog_runner>(own_executable())) {
     if (!config.key_source) {
         config.key_source = make_key_age_source;
     }
@@ -49,6 +60,8 @@ application::application(engine::Executor game_executor, settings options)
 }
 
 application::~application() {
+    // An open dialog ends with the game; the worker that waits for it is then free to stop.
+    dialogs->close_all();
     // The workers go first: the monitor and pending writes refer to the members below.
     pool.stop();
 }
@@ -115,7 +128,8 @@ void application::register_all_services() {
                                        }
                                        return *window;
                                    },
-                                   native_dialogs::ask, native_dialogs::message,
+                                   [this](const auto& args) { return dialogs->ask(args); },
+                                   [this](const auto& args) { dialogs->message(args); },
                                    [this] { request_restart(); }, updater_registration()});
 }
 

@@ -23,6 +23,8 @@
 
 namespace host {
 
+class dialog_runner;
+
 // The native host's life: services registered, the fixed context built on a start-up thread,
 // the window created, the activity monitor started, the game started, the event loop run;
 // then the exit writes of every store and, when asked for, a restart. Window and loop are
@@ -88,6 +90,7 @@ private:
     // Released last, after every write of the data folder.
     std::optional<instance_lock> data_folder_lock;
     engine::Executor game;
+    std::unique_ptr<dialog_runner> dialogs;
     engine::HostPool pool;
     pool_scheduler timers{pool.executor()};
     event_hub events{game};

@@ -16,7 +16,7 @@ namespace host {
 // granted, or names no operation, fails with a game::HostError before anything runs.
 class command_dispatcher {
 public:
-    // Window operations and dialogs must run on the main thread; everything else runs on the pool.
+    // Window operations must run on the main thread; everything else runs on the pool.
     enum class runs_on { main_thread, pool };
     using handler = std::function<nlohmann::json(const nlohmann::json& args)>;
     using operation_name = std::pair<std::string, std::string>;

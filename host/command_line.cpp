@@ -17,6 +17,14 @@ command_line_choice read_command_line(const std::vector<std::string>& arguments)
     if (first == "--version" || first == "--help" || first == "-h") {
         return {.what = action::refuse, .error = "korvan: " + first + " takes no other argument"};
     }
+    if (first == OWN_BOX_OPTION) {
+        const std::vector<std::string> texts(arguments.begin() + 1, arguments.end());
+        if (const std::optional<dialog_request> dialog = read_own_box_arguments(texts)) {
+            return {.what = action::show_dialog_box, .dialog = *dialog};
+        }
+        return {.what = action::refuse,
+                .error = "korvan: " + first + " takes the texts of a dialog"};
+    }
     if (first == "--autostart") {
         if (arguments.size() == 2 && (arguments[1] == "on" || arguments[1] == "off")) {
             return {.what = action::set_autostart, .autostart = arguments[1] == "on"};

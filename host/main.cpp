@@ -21,6 +21,7 @@
 #include "host/command_line.hpp"
 #include "host/main_loop.hpp"
 #include "host/make_audio_engine.hpp"
+#include "host/native_dialogs.hpp"
 #include "host/quit_signals.hpp"
 #include "host/random_seed.hpp"
 #include "host/restart.hpp"
@@ -63,8 +64,9 @@ int switch_autostart(bool on) {
     }
 }
 
-// Answers --version, --help, --autostart and unknown options with the exit status, before any
-// window, lock or save file is touched; nothing when the game is to run.
+// Answers --version, --help, --autostart, a dialog box of the game's own and unknown options with
+// the exit status, before any window, lock or save file is touched; nothing when the game is to
+// run.
 std::optional<int> answer_command_line(const std::vector<std::string>& arguments) {
     const host::command_line_choice choice = host::read_command_line(arguments);
     switch (choice.what) {
@@ -77,6 +79,8 @@ std::optional<int> answer_command_line(const std::vector<std::string>& arguments
             return 0;
         case host::command_line_choice::action::set_autostart:
             return switch_autostart(choice.autostart);
+        case host::command_line_choice::action::show_dialog_box:
+            return host::native_dialogs::show(choice.dialog);
         case host::command_line_choice::action::refuse:
             std::fprintf(stderr, "%s\nTry 'korvan --help' for the options.\n",
                          choice.error.c_str());

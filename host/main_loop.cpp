@@ -41,6 +41,12 @@ unsigned buttons_down_now() {
     return buttons;
 }
 
+// Ctrl+Q quits and Ctrl+W closes the window, which ends the game as well.
+bool is_quit_shortcut(const SDL_Keysym& key) {
+    const bool control = (key.mod & KMOD_CTRL) != 0 && (key.mod & (KMOD_ALT | KMOD_GUI)) == 0;
+    return control && (key.sym == SDLK_q || key.sym == SDLK_w);
+}
+
 }  // namespace
 
 main_loop::main_loop(sdl_window& window, input_sink& input, hooks frame_hooks)
@@ -65,6 +71,12 @@ bool main_loop::handle(const void* raw) {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 return false;
             }
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                focused_ = true;
+                focus_gained_at_ = event.window.timestamp;
+            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                focused_ = false;
+            }
             if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
                 input_.pointer_leave();
                 window_.show_hand_cursor(false);
@@ -77,6 +89,11 @@ bool main_loop::handle(const void* raw) {
         // manager, not to us).
         case SDL_MOUSEBUTTONDOWN:
             buttons_held_ = (buttons_held_ & buttons_down_now()) | button_bit(event.button.button);
+            if (activates(event.button.timestamp)) {
+                window_.activate();
+                break;
+            }
+            window_.note_press(event.button.x, event.button.y);
             input_.pointer_down(event.button.x / scale, event.button.y / scale, buttons_held_);
             break;
         case SDL_MOUSEBUTTONUP:
@@ -87,6 +104,10 @@ bool main_loop::handle(const void* raw) {
             window_.show_hand_cursor(input_.wants_hand_cursor());
             break;
         case SDL_KEYDOWN:
+            if (is_quit_shortcut(event.key.keysym)) {
+                window_.close();
+                break;
+            }
             if (const std::string name = key_name(event.key.keysym.sym); !name.empty()) {
                 input_.key_down(name);
             }
@@ -95,6 +116,10 @@ bool main_loop::handle(const void* raw) {
             break;
     }
     return !window_.close_requested();
+}
+
+bool main_loop::activates(std::uint32_t press_time) const {
+    return !focused_ || press_time - focus_gained_at_ < ACTIVATION_CLICK_MS;
 }
 
 bool main_loop::ending() const {

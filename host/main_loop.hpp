@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "host/freed_memory.hpp"
@@ -32,6 +33,12 @@ private:
     double frame_period_ms() const;
     // The window was closed, or a quit signal arrived.
     bool ending() const;
+    // Whether a press at `press_time` (SDL's ticks) came while the window was not active, or
+    // is the one that made it active: it only activates the window. The window manager may
+    // tell of the new focus just before the press or just after it.
+    bool activates(std::uint32_t press_time) const;
+
+    static constexpr std::uint32_t ACTIVATION_CLICK_MS = 100;
 
     sdl_window& window_;
     input_sink& input_;
@@ -39,6 +46,9 @@ private:
     bool running_ = true;
     freed_memory_release release_{std::chrono::seconds(30)};
     unsigned buttons_held_ = 0;
+    // The window is created with the keyboard.
+    bool focused_ = true;
+    std::uint32_t focus_gained_at_ = 0;
 };
 
 }  // namespace host

@@ -1,17 +1,20 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "host/dialog_request.hpp"
 
 namespace host {
 
-// The dialog service through the system's message boxes. Both must be called on the main
-// thread, as SDL requires, and block it until the user answers.
+// SDL's message box, shown by this program in a process of its own (see dialog_runner) where
+// the desktop has no dialog program: it blocks the thread that shows it until it is answered.
 class native_dialogs {
 public:
-    // {message, title, kind, okLabel, cancelLabel} → true when the confirm button was chosen.
-    static bool ask(const nlohmann::json& args);
-    // {message, title, kind, okLabel?} → returns when the dialog is dismissed.
-    static void message(const nlohmann::json& args);
+    // The process's exit status: CONFIRMED when the confirm button was chosen, CANCELLED when
+    // the cancel button was or the box was closed, FAILED when it could not be shown.
+    static int show(const dialog_request& request);
+
+    static constexpr int CONFIRMED = 0;
+    static constexpr int CANCELLED = 1;
+    static constexpr int FAILED = 2;
 };
 
 }  // namespace host

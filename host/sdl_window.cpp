@@ -11,6 +11,7 @@
 
 #include "host/logger.hpp"
 #include "host/window_drag.hpp"
+#include "host/window_manager.hpp"
 #include "host/window_scale.hpp"
 
 namespace host {
@@ -55,9 +56,9 @@ sdl_window::sdl_window(pixel_size logical) : logical_(logical) {
     // The window surface path: no GL context, no GPU renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // The window sits beside the user's work: a click on it while another window has the
-    // keyboard is a press on the game, not only a change of focus.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A click on the window while another one is active only activates it (see main_loop
+    // for the platforms where SDL does not keep to this hint).
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw sdl_error("cannot start the video system");
     }
@@ -65,10 +66,14 @@ sdl_window::sdl_window(pixel_size logical) : logical_(logical) {
     scale_ = scale_for_this_display(logical_).factor;
     window_ = SDL_CreateWindow("Korvan", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                logical_.width * scale_, logical_.height * scale_,
-                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         throw sdl_error("cannot create the window");
     }
+    // SDL gives the window a position of its own (the screen's centre); it is dropped before
+    // the window is first shown, so that the window manager places it.
+    leave_placement_to_window_manager(window_);
+    SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
@@ -87,7 +92,16 @@ std::uint32_t sdl_window::id() const {
 }
 
 void sdl_window::start_dragging() {
-    start_window_drag(window_);
+    start_window_drag(window_, press_x_, press_y_);
+}
+
+void sdl_window::note_press(int x, int y) {
+    press_x_ = x;
+    press_y_ = y;
+}
+
+void sdl_window::activate() {
+    SDL_RaiseWindow(window_);
 }
 
 void sdl_window::close() {
@@ -96,11 +110,15 @@ void sdl_window::close() {
 }
 
 void sdl_window::set_always_on_top(bool on_top) {
+    // SDL skips a change to what it last asked for itself, though the window manager may
+    // have changed the state since: the window manager is asked in any case.
     SDL_SetWindowAlwaysOnTop(window_, on_top ? SDL_TRUE : SDL_FALSE);
+    ask_to_keep_above(window_, on_top);
 }
 
 bool sdl_window::is_always_on_top() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_ALWAYS_ON_TOP) != 0;
+    return kept_above(window_).value_or((SDL_GetWindowFlags(window_) & SDL_WINDOW_ALWAYS_ON_TOP) !=
+                                        0);
 }
 
 std::optional<sdl_window::frame_memory> sdl_window::own_pixels() {

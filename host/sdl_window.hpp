@@ -27,9 +27,9 @@ struct pixel_rect {
 
 // The one game window: borderless, as many logical pixels as the game's surface has, not
 // resizable, titled "Korvan",
-// shown and focused at creation. It shows the game's surface enlarged by a whole factor with
-// nearest-neighbour sampling, presented through SDL's window surface (no GPU renderer: an idle
-// window then costs about what a bare event loop costs).
+// shown and focused at creation, where the window manager places it. It shows the game's surface
+// enlarged by a whole factor with nearest-neighbour sampling, presented through SDL's window
+// surface (no GPU renderer: an idle window then costs about what a bare event loop costs).
 class sdl_window final : public window_ops {
 public:
     // `logical` is the size of the game's surface. Chooses the enlargement (see
@@ -45,6 +45,12 @@ public:
     void close() override;
     void set_always_on_top(bool on_top) override;
     bool is_always_on_top() const override;
+
+    // The last press, in the window's pixels: a drag that it starts keeps that point under the
+    // pointer.
+    void note_press(int x, int y);
+    // Brings the window forward and gives it the keyboard.
+    void activate();
 
     bool close_requested() const { return close_requested_; }
     int scale() const { return scale_; }
@@ -97,6 +103,8 @@ private:
     int scale_ = 1;
     bool close_requested_ = false;
     bool hand_shown_ = false;
+    int press_x_ = 0;
+    int press_y_ = 0;
 };
 
 }  // namespace host

@@ -58,14 +58,13 @@ void register_services(command_dispatcher& dispatcher, const service_parts& part
     if (parts.register_updater) {
         parts.register_updater(dispatcher);
     }
-    // Message boxes must run on the main thread; the calling task waits for the answer.
-    dispatcher.add("dialog", "ask", runs_on::main_thread,
+    // A dialog holds one worker until it is answered; the game thread goes on meanwhile.
+    dispatcher.add("dialog", "ask", runs_on::pool,
                    [ask = parts.ask](const json& args) { return json(ask(args)); });
-    dispatcher.add("dialog", "message", runs_on::main_thread,
-                   [message = parts.message](const json& args) {
-                       message(args);
-                       return json();
-                   });
+    dispatcher.add("dialog", "message", runs_on::pool, [message = parts.message](const json& args) {
+        message(args);
+        return json();
+    });
     dispatcher.add_final("process", "restart", runs_on::main_thread,
                          [restart = parts.restart](const json&) {
                              restart();

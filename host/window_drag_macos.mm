@@ -7,8 +7,8 @@
 namespace host {
 
 // Lets AppKit move the window with the mouse-down event that is being handled, as a title
-// bar would.
-void start_window_drag(SDL_Window* window) {
+// bar would; AppKit keeps the press's point under the pointer and sends the release on.
+void start_window_drag(SDL_Window* window, int, int) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_COCOA) {

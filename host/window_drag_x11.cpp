@@ -1,29 +1,45 @@
-#include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-
 #include "host/window_drag.hpp"
+#include "host/x11_window.hpp"
 
 namespace host {
 
 namespace {
 
 constexpr long NET_WM_MOVERESIZE_MOVE = 8;
-constexpr long SOURCE_NORMAL_APPLICATION = 1;
+
+// The window manager takes the release of the move: SDL would count the button as held and
+// drop the next press as no change. A release of our own, queued as the X server's would be,
+// tells it the button is up.
+void queue_release(Display* display, ::Window window, ::Window root, int x, int y, int root_x,
+                   int root_y) {
+    XEvent release{};
+    release.xbutton.type = ButtonRelease;
+    release.xbutton.display = display;
+    release.xbutton.window = window;
+    release.xbutton.root = root;
+    release.xbutton.time = CurrentTime;
+    release.xbutton.x = x;
+    release.xbutton.y = y;
+    release.xbutton.x_root = root_x;
+    release.xbutton.y_root = root_y;
+    release.xbutton.state = Button1Mask;
+    release.xbutton.button = Button1;
+    release.xbutton.same_screen = True;
+    XPutBackEvent(display, &release);
+}
 
 }  // namespace
 
 // Asks the window manager for an interactive move (the EWMH _NET_WM_MOVERESIZE message), as
 // a title bar would. SDL holds an implicit pointer grab while a button is down; it is
 // released first, or the window manager could not take the pointer.
-void start_window_drag(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+void start_window_drag(SDL_Window* window, int press_x, int press_y) {
+    const auto x11 = x11_window_of(window);
+    if (!x11) {
         return;
     }
-    Display* display = info.info.x11.display;
-    const ::Window xwindow = info.info.x11.window;
+    Display* display = x11->display;
+    const ::Window xwindow = x11->window;
 
     ::Window root = 0;
     ::Window child = 0;
@@ -38,22 +54,17 @@ void start_window_drag(SDL_Window* window) {
     if ((mask & Button1Mask) == 0) {
         return;
     }
+    // The move starts where the press was, not where the pointer is by now: the window
+    // manager keeps that point under the pointer.
+    XTranslateCoordinates(display, xwindow, root, press_x, press_y, &root_x, &root_y, &child);
 
     SDL_CaptureMouse(SDL_FALSE);
     XUngrabPointer(display, CurrentTime);
 
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = xwindow;
-    event.xclient.message_type = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = root_x;
-    event.xclient.data.l[1] = root_y;
-    event.xclient.data.l[2] = NET_WM_MOVERESIZE_MOVE;
-    event.xclient.data.l[3] = Button1;
-    event.xclient.data.l[4] = SOURCE_NORMAL_APPLICATION;
-    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(display);
+    tell_window_manager(
+        *x11, "_NET_WM_MOVERESIZE",
+        {root_x, root_y, NET_WM_MOVERESIZE_MOVE, Button1, SOURCE_NORMAL_APPLICATION});
+    queue_release(display, xwindow, root, press_x, press_y, root_x, root_y);
 }
 
 }  // namespace host

@@ -12,6 +12,7 @@ public:
     // Closes the window; the main loop then ends and the application exits normally.
     virtual void close() = 0;
     virtual void set_always_on_top(bool on_top) = 0;
+    // As the window manager keeps the window, which the player may have changed meanwhile.
     virtual bool is_always_on_top() const = 0;
 };
 

@@ -15,7 +15,7 @@ packages=(
     libcurl4-openssl-dev libssl-dev openssl libsodium-dev minisign libarchive-dev libplist-dev
     libhowardhinnant-date-dev libmp3lame-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb openbox xdotool x11-utils wmctrl imagemagick valgrind libxml2-utils
+    xvfb openbox xdotool x11-utils wmctrl imagemagick valgrind libxml2-utils zenity
     desktop-file-utils
     sway foot wtype xwayland mutter dbus-daemon python3-gi procps
 )

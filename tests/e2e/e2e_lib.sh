@@ -36,6 +36,13 @@ fail() {
 
 # "R,G,B" of the pixel (X, Y) of a picture file. Usage: pixel FILE X Y
 pixel() { convert "$1" -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" -crop "1x1+$2+$3" info:; }
+# How many pixels of the rectangle W x H at (X, Y) have exactly the colour "R,G,B".
+# Usage: count_colour FILE X Y W H R,G,B
+count_colour() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -fill black +opaque "rgb($6)" \
+        -fill white -opaque "rgb($6)" -format "%[fx:round(mean*w*h)]" info:
+}
+has_colour() { [ "$(count_colour "$@")" -gt 0 ]; }
 # A screenshot of the game's window. Usage: shot FILE
 shot() { import -window "$window" "$1"; }
 

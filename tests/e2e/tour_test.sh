@@ -20,14 +20,6 @@ save_file() { echo "$XDG_DATA_HOME/com.korvan.app/save-data.json"; }
 
 step() { echo "[$SECONDS s] $*"; }
 
-# How many pixels of the rectangle W x H at (X, Y) have exactly the colour "R,G,B".
-# Usage: count_colour FILE X Y W H R,G,B
-count_colour() {
-    convert "$1" -crop "$4x$5+$2+$3" +repage -fill black +opaque "rgb($6)" \
-        -fill white -opaque "rgb($6)" -format "%[fx:round(mean*w*h)]" info:
-}
-has_colour() { [ "$(count_colour "$@")" -gt 0 ]; }
-
 # How far up the street has moved between two screenshots, in pixels: where a band of the
 # later one, left of the heroine and clear of the controls, matches best in the earlier one.
 # Prints nothing when no place matches closely. Usage: street_shift EARLIER LATER

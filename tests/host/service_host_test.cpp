@@ -181,8 +181,8 @@ TEST_F(ServiceHostTest, AFailingOperationReportsItsErrorToTheGame) {
     EXPECT_EQ(error, "no open store with handle 42");
 }
 
-// Message boxes need the main thread, where the window and its events live.
-TEST_F(ServiceHostTest, DialogsReachTheirPartsOnTheMainThread) {
+// A dialog waits for its answer on a worker: the game thread goes on drawing meanwhile.
+TEST_F(ServiceHostTest, DialogsReachTheirPartsOffTheGameThread) {
     std::optional<bool> confirmed;
     run([&]() -> engine::Task<void> {
         game::DialogRequest question{"Version 2 is out", "Update", "info", "Install", "Later"};
@@ -194,7 +194,9 @@ TEST_F(ServiceHostTest, DialogsReachTheirPartsOnTheMainThread) {
         co_await std::move(shown);
     });
     EXPECT_EQ(confirmed, true);
-    EXPECT_EQ(dialog_threads, std::vector<std::thread::id>(2, std::this_thread::get_id()));
+    ASSERT_EQ(dialog_threads.size(), 2u);
+    EXPECT_NE(dialog_threads[0], std::this_thread::get_id());
+    EXPECT_NE(dialog_threads[1], std::this_thread::get_id());
 }
 
 TEST_F(ServiceHostTest, RestartIsCarriedOutAndNeverReturnsToTheGame) {

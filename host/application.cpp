@@ -92,9 +92,9 @@ bool application::claim_data_folder() {
     try {
         data_folder_lock.emplace(data_folder);
     } catch (const std::system_error& error) {
-        logger::error(std::string("cannot tell whether Korvan already runs on this data folder: ") +
-                      error.what());
-        return true;
+        // Running unlocked could put a second instance beside this one.
+        throw std::runtime_error("cannot make sure Korvan runs only once on this data folder: " +
+                                 std::string(error.what()));
     }
     if (!data_folder_lock->held()) {
         logger::info("Korvan is already running (" + data_folder.string() + " is in use)");

@@ -19,6 +19,7 @@
 #include "host/updater/endpoint_url.hpp"
 #include "host/updater/https_client.hpp"
 #include "host/updater/minisign_verifier.hpp"
+#include "host/updater/startable_bundle.hpp"
 #include "host/updater/update_manifest.hpp"
 
 namespace host {
@@ -105,6 +106,11 @@ fs::path make_extraction_folder(const fs::path& bundle) {
     throw std::runtime_error("cannot make a folder for the update: permission denied");
 }
 
+// The trusted comment tools/release.sh signs a release with: "Korvan 0.1.14 linux-x86_64".
+std::string release_comment(const std::string& version, const std::string& platform_key) {
+    return "Korvan " + version + " " + platform_key;
+}
+
 json record_of(std::uint32_t rid, const available_update& update) {
     return {{"rid", rid},
             {"currentVersion", update.current_version},
@@ -164,18 +170,18 @@ json updater_service::check(const json& args) {
 std::uint32_t updater_service::keep_update(available_update update) {
     const std::lock_guard lock(handles_lock);
     const std::uint32_t rid = next_handle++;
-    updates.emplace(rid, std::move(update));
+    update_handles.insert(rid);
+    newest_update = std::move(update);
     return rid;
 }
 
 available_update updater_service::pending_update(const json& args) {
     const std::uint32_t rid = handle_in(args, "rid");
     const std::lock_guard lock(handles_lock);
-    const auto found = updates.find(rid);
-    if (found == updates.end()) {
+    if (update_handles.count(rid) == 0 || !newest_update) {
         throw std::runtime_error("no pending update has the handle " + std::to_string(rid));
     }
-    return found->second;
+    return *newest_update;
 }
 
 std::string updater_service::fetch_verified_archive(const available_update& update,
@@ -200,8 +206,16 @@ std::string updater_service::fetch_verified_archive(const available_update& upda
         throw std::runtime_error("Download request failed with status: " + status);
     }
     progress({{"event", "Finished"}});
-    verify_minisign(std::as_bytes(std::span(response.body)), update.archive.signature,
-                    settings.public_key);
+    const std::string signed_for = verify_minisign(std::as_bytes(std::span(response.body)),
+                                                   update.archive.signature, settings.public_key);
+    // A genuine older release offered as a newer version must not be installed.
+    const std::string offered = release_comment(update.version, settings.platform_key());
+    if (signed_for != offered) {
+        throw signature_error(
+            "The signature was made for another version or platform than the "
+            "offered " +
+            offered);
+    }
     return std::move(response.body);
 }
 
@@ -212,6 +226,7 @@ void updater_service::install_archive(const std::string& archive) {
     const fs::path unpacked = make_extraction_folder(*location.bundle);
     try {
         extract_update_archive(archive, unpacked);
+        require_startable_bundle(unpacked);
     } catch (...) {
         std::error_code ignored;
         fs::remove_all(unpacked, ignored);

@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "host/updater/available_update.hpp"
@@ -17,10 +19,11 @@ namespace host {
 class command_dispatcher;
 
 // The "updater" service: asks the update server for a newer version, downloads an offered
-// archive into memory, checks its signature against the built-in key and installs it over the
-// bundle the program runs from. Offered updates and downloaded archives are kept behind
-// numeric handles (`rid`) until the process ends. Each operation blocks; the dispatcher runs
-// them on the host's pool. Only one download or installation runs at a time.
+// archive into memory, checks its signature against the built-in key (and that it was signed
+// for the offered version and this platform) and installs it over the bundle the program runs
+// from. Offered updates and downloaded archives are kept behind numeric handles (`rid`). Each
+// operation blocks; the dispatcher runs them on the host's pool. Only one download or installation
+// runs at a time.
 class updater_service {
 public:
     // Receives {"event": "Started", "contentLength": n or null}, {"event": "Progress",
@@ -62,8 +65,11 @@ private:
     privileged_mover& admin;
     std::once_flag said_why_no_updater;
 
-    std::mutex handles_lock;  // guards the two tables and the next handle
-    std::map<std::uint32_t, available_update> updates;
+    std::mutex handles_lock;  // guards the handles, the newest update and the downloads
+    // Every handle a check returned stands for the newest update found, the only one kept: a
+    // question still open from an earlier check installs what the server offers now.
+    std::set<std::uint32_t> update_handles;
+    std::optional<available_update> newest_update;
     std::map<std::uint32_t, std::string> downloads;
     std::uint32_t next_handle = 1;
 

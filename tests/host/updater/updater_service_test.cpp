@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -39,8 +41,16 @@ std::string base64_of_file(const fs::path& file) {
     return read_text(encoded);
 }
 
+// A property list naming the executable `korvan`, told apart by its version.
+std::string info_plist(const std::string& version) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>CFBundleExecutable</key><string>korvan</string>"
+           "<key>CFBundleVersion</key><string>" +
+           version + "</string></dict></plist>\n";
+}
+
 void make_bundle(const fs::path& bundle, const std::string& version) {
-    write_text(bundle / "Contents/Info.plist", "<plist>" + version + "</plist>");
+    write_text(bundle / "Contents/Info.plist", info_plist(version));
     write_text(bundle / "Contents/MacOS/korvan", "#!/bin/sh\necho " + version + "\n");
     fs::permissions(bundle / "Contents/MacOS/korvan", fs::perms(0755), fs::perm_options::replace);
 }
@@ -74,18 +84,34 @@ protected:
         }
         public_key = base64_of_file(root / "main.pub");
 
-        make_bundle(root / "release/Korvan.app", "0.1.14");
-        run("tar -czf " + quoted(root / "good.tar.gz") + " -C " + quoted(root / "release") +
-            " Korvan.app");
+        const fs::path release = root / "release/Korvan.app";
+        make_bundle(release, "0.1.14");
+        pack("good.tar.gz");
         archive = read_text(root / "good.tar.gz");
-        fs::create_directory_symlink("/etc", root / "release/Korvan.app/Contents/escape");
-        run("tar -czf " + quoted(root / "hostile.tar.gz") + " -C " + quoted(root / "release") +
-            " Korvan.app");
+        // Bundles that could not start after the restart.
+        fs::permissions(release / "Contents/MacOS/korvan", fs::perms(0644));
+        pack("not-executable.tar.gz");
+        fs::remove(release / "Contents/MacOS/korvan");
+        pack("no-executable.tar.gz");
+        fs::create_directory(release / "Contents/MacOS/korvan");
+        pack("executable-folder.tar.gz");
+        fs::remove_all(release);
+        make_bundle(release, "0.1.14");
+        fs::create_directory_symlink("/etc", release / "Contents/escape");
+        pack("hostile.tar.gz");
 
         hashed_signature = sign("good.tar.gz", "main", false);
         plain_signature = sign("good.tar.gz", "main", true);
         other_key_signature = sign("good.tar.gz", "other", false);
         hostile_signature = sign("hostile.tar.gz", "main", false);
+        older_version_signature = sign("good.tar.gz", "main", false, "Korvan 0.1.13 linux-x86_64");
+        other_platform_signature =
+            sign("good.tar.gz", "main", false, "Korvan 0.1.14 linux-aarch64");
+        for (const char* broken :
+             {"not-executable.tar.gz", "no-executable.tar.gz", "executable-folder.tar.gz"}) {
+            broken_signatures[broken] = sign(broken, "main", false);
+            server->serve(std::string("/") + broken, read_text(root / broken));
+        }
         server->serve("/good.tar.gz", archive);
         server->serve("/unsized.tar.gz", archive, false);
         server->serve("/tampered.tar.gz", archive.substr(0, archive.size() - 1) + "x");
@@ -97,13 +123,23 @@ protected:
         fixtures.reset();
     }
 
-    // The base64 of the .minisig text: "ED" (hashed) or, when `plain`, "Ed".
-    static std::string sign(const std::string& file, const std::string& key, bool plain) {
+    // Packs the folder release/Korvan.app as tar does into `file`.
+    static void pack(const std::string& file) {
         const fs::path& root = fixtures->path();
-        const fs::path signature = root / (file + "." + key + (plain ? ".plain" : "") + ".minisig");
+        run("tar -czf " + quoted(root / file) + " -C " + quoted(root / "release") + " Korvan.app");
+    }
+
+    // The base64 of the .minisig text: "ED" (hashed) or, when `plain`, "Ed", with the trusted
+    // comment tools/release.sh writes for 0.1.14 unless another is given.
+    static std::string sign(const std::string& file, const std::string& key, bool plain,
+                            const std::string& comment = "Korvan 0.1.14 linux-x86_64") {
+        const fs::path& root = fixtures->path();
+        const fs::path signature =
+            root / (file + "." + key + (plain ? ".plain" : "") + "." +
+                    std::to_string(std::hash<std::string>()(comment)) + ".minisig");
         run(std::string("minisign -S ") + (plain ? "-l " : "") + "-s " +
             quoted(root / (key + ".key")) + " -m " + quoted(root / file) + " -x " +
-            quoted(signature));
+            quoted(signature) + " -t '" + comment + "'");
         return base64_of_file(signature);
     }
 
@@ -154,6 +190,9 @@ protected:
     static inline std::string plain_signature;
     static inline std::string other_key_signature;
     static inline std::string hostile_signature;
+    static inline std::string older_version_signature;
+    static inline std::string other_platform_signature;
+    static inline std::map<std::string, std::string> broken_signatures;
 
     temp_folder folder;
     fs::path installed = [this] {
@@ -235,6 +274,22 @@ TEST_F(UpdaterServiceTest, TheUpdateRecordCarriesAHandleAndTheManifestsFields) {
     EXPECT_THAT(request, HasSubstr("User-Agent: korvan-updater/0.1.13\r\n"));
 }
 
+// Hourly checks of a declined update keep one copy of it: every handle stands for the newest.
+TEST_F(UpdaterServiceTest, OnlyTheNewestOfferIsKeptAndEarlierHandlesStandForIt) {
+    updater_service service = service_for("/offer.json");
+    const json first = offer(service, "/good.tar.gz", hashed_signature);
+    server->serve("/offer.json",
+                  manifest_for("0.1.15", "/good.tar.gz", other_platform_signature).dump());
+    const json second = service.check(json::object());
+    EXPECT_EQ(second["version"], "0.1.15");
+    try {
+        service.download_and_install({{"rid", first["rid"]}}, [](const json&) {});
+        FAIL() << "installed what was offered first";
+    } catch (const std::exception& error) {
+        EXPECT_THAT(error.what(), HasSubstr("offered Korvan 0.1.15 linux-x86_64"));
+    }
+}
+
 TEST_F(UpdaterServiceTest, ACallersHeadersAreSentAndItsAcceptReplacesOurs) {
     updater_service service = service_for("/offer.json");
     server->serve("/offer.json", manifest_for("0.1.14", "/good.tar.gz", hashed_signature).dump());
@@ -295,6 +350,20 @@ TEST_F(UpdaterServiceTest, OnlyAVerifiedSafeArchiveReplacesTheBundle) {
         {"missing archive", "/missing", hashed_signature,
          "Download request failed with status: 404 Not Found"},
         {"a link leading outside", "/hostile.tar.gz", hostile_signature, "escape"},
+        // A genuine release of another version or platform, offered as 0.1.14.
+        {"signed for an older version", "/good.tar.gz", older_version_signature,
+         "The signature was made for another version or platform than the offered Korvan 0.1.14 "
+         "linux-x86_64"},
+        {"signed for another platform", "/good.tar.gz", other_platform_signature,
+         "another version or platform"},
+        {"executable not executable", "/not-executable.tar.gz",
+         broken_signatures["not-executable.tar.gz"],
+         "The new app cannot start: Contents/MacOS/korvan is not executable"},
+        {"no executable", "/no-executable.tar.gz", broken_signatures["no-executable.tar.gz"],
+         "The new app cannot start: Contents/MacOS/korvan is missing"},
+        {"executable is a folder", "/executable-folder.tar.gz",
+         broken_signatures["executable-folder.tar.gz"],
+         "The new app cannot start: Contents/MacOS/korvan is not a regular file"},
     };
     for (const install_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,7 +375,7 @@ TEST_F(UpdaterServiceTest, OnlyAVerifiedSafeArchiveReplacesTheBundle) {
         try {
             service.download_and_install({{"rid", update["rid"]}}, [](const json&) {});
             EXPECT_EQ(c.error, std::string()) << "installed";
-            EXPECT_EQ(read_text(installed / "Contents/Info.plist"), "<plist>0.1.14</plist>");
+            EXPECT_EQ(read_text(installed / "Contents/Info.plist"), info_plist("0.1.14"));
         } catch (const std::exception& error) {
             EXPECT_THAT(error.what(), HasSubstr(c.error));
             EXPECT_NE(c.error, std::string()) << error.what();
@@ -360,7 +429,7 @@ TEST_F(UpdaterServiceTest, DownloadedBytesAreInstalledOnceThroughTheirHandle) {
     const json update = offer(service, "/good.tar.gz", hashed_signature);
     const json bytes = service.download({{"rid", update["rid"]}}, [](const json&) {});
     service.install({{"rid", update["rid"]}, {"bytesRid", bytes}});
-    EXPECT_EQ(read_text(installed / "Contents/Info.plist"), "<plist>0.1.14</plist>");
+    EXPECT_EQ(read_text(installed / "Contents/Info.plist"), info_plist("0.1.14"));
     EXPECT_THROW(service.install({{"rid", update["rid"]}, {"bytesRid", bytes}}),
                  std::runtime_error);
     EXPECT_THROW(service.download_and_install({{"rid", 999}}, [](const json&) {}),

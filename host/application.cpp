@@ -81,6 +81,9 @@ int application::run(const hooks& window_hooks) {
     } catch (const std::exception& error) {
         // What the game changed is still worth keeping, the pending delayed write included.
         stores->save_all();
+        if (config.stop_updater) {
+            config.stop_updater();
+        }
         return fail("error while running the application", error.what());
     }
     end();
@@ -156,6 +159,9 @@ void application::request_restart() {
 
 void application::end() {
     stores->save_all();
+    if (config.stop_updater) {
+        config.stop_updater();
+    }
     if (restart_requested) {
         data_folder_lock.reset();  // the new instance takes the data folder over
         try {

@@ -109,12 +109,13 @@ int main(int argc, char** argv) {
         host::updater_service updater(host::built_in_update_settings(),
                                       host::find_install_location(host::running_executable()),
                                       *administrator);
-        host::application app(
-            runtime.executor().executor(),
-            {.arguments = std::move(arguments),
-             .register_updater = [&updater](host::command_dispatcher& dispatcher, auto emit) {
-                 updater.register_operations(dispatcher, std::move(emit));
-             }});
+        host::application app(runtime.executor().executor(),
+                              {.arguments = std::move(arguments),
+                               .register_updater =
+                                   [&updater](host::command_dispatcher& dispatcher, auto emit) {
+                                       updater.register_operations(dispatcher, std::move(emit));
+                                   },
+                               .stop_updater = [&updater] { updater.stop(); }});
         // The game half goes before the host services and the runtime it uses.
         std::unique_ptr<game::Startup> startup;
         const host::pixel_size surface{game::SCREEN_SIZE.width, game::SCREEN_SIZE.height};

@@ -149,7 +149,8 @@ json updater_service::check(const json& args) {
         resolve_endpoint(settings.endpoint, {settings.version, settings.target, settings.arch});
     https_request request = request_for(settings, url, "application/json", args);
     request.max_body_size = MAX_MANIFEST_SIZE;
-    const https_response response = https_get(request);
+    request.time_limit = MANIFEST_TIME_LIMIT;
+    const https_response response = http.get(request);
     if (response.status == 204) {
         return json();
     }
@@ -189,6 +190,8 @@ std::string updater_service::fetch_verified_archive(const available_update& upda
                                                     const progress_receiver& progress) {
     https_request request =
         request_for(settings, update.archive.url, "application/octet-stream", args);
+    request.max_body_size = MAX_ARCHIVE_SIZE;
+    request.time_limit = ARCHIVE_TIME_LIMIT;
     bool started = false;
     request.on_body_piece = [&](std::size_t piece, std::optional<std::uint64_t> total) {
         if (!started) {
@@ -197,7 +200,7 @@ std::string updater_service::fetch_verified_archive(const available_update& upda
         }
         progress({{"event", "Progress"}, {"chunkLength", piece}});
     };
-    https_response response = https_get(request);
+    https_response response = http.get(request);
     if (!is_success(response.status)) {
         std::string status = std::to_string(response.status);
         if (!response.reason.empty()) {
@@ -223,15 +226,18 @@ void updater_service::install_archive(const std::string& archive) {
     if (!location.bundle) {
         throw std::runtime_error("Failed to determine updater package extract path.");
     }
+    refuse_when_stopping();
     const fs::path unpacked = make_extraction_folder(*location.bundle);
     try {
         extract_update_archive(archive, unpacked);
         require_startable_bundle(unpacked);
+        refuse_when_stopping();
     } catch (...) {
         std::error_code ignored;
         fs::remove_all(unpacked, ignored);
         throw;
     }
+    // Once begun, the swap finishes (it takes moments), even when the game is closing.
     bundle_installer(admin).install(unpacked, *location.bundle);
 }
 
@@ -281,8 +287,20 @@ json updater_service::download_and_install(const json& args, const progress_rece
     return json();
 }
 
+void updater_service::refuse_when_stopping() const {
+    if (stopping) {
+        throw std::runtime_error("The update was cancelled: the game is closing");
+    }
+}
+
+void updater_service::stop() {
+    stopping = true;
+    http.cancel();
+    worker.stop();
+}
+
 void updater_service::register_operations(command_dispatcher& dispatcher, event_emitter emit) {
-    using runs_on = command_dispatcher::runs_on;
+    const engine::Executor runs_on = worker.executor();
     const auto receiver_for = [emit](const json& args) -> progress_receiver {
         if (!args.contains("progressEvent") || !args.at("progressEvent").is_string()) {
             return [](const json&) {};
@@ -291,7 +309,7 @@ void updater_service::register_operations(command_dispatcher& dispatcher, event_
             emit(event, message);
         };
     };
-    dispatcher.add("updater", "check", runs_on::pool, [this](const json& args) {
+    dispatcher.add("updater", "check", runs_on, [this](const json& args) {
         try {
             return check(args);
         } catch (const std::exception& error) {
@@ -299,12 +317,12 @@ void updater_service::register_operations(command_dispatcher& dispatcher, event_
             throw;
         }
     });
-    dispatcher.add("updater", "download", runs_on::pool, [this, receiver_for](const json& args) {
+    dispatcher.add("updater", "download", runs_on, [this, receiver_for](const json& args) {
         return download(args, receiver_for(args));
     });
-    dispatcher.add("updater", "install", runs_on::pool,
+    dispatcher.add("updater", "install", runs_on,
                    [this](const json& args) { return install(args); });
-    dispatcher.add("updater", "downloadAndInstall", runs_on::pool,
+    dispatcher.add("updater", "downloadAndInstall", runs_on,
                    [this, receiver_for](const json& args) {
                        return download_and_install(args, receiver_for(args));
                    });

@@ -28,6 +28,7 @@
 #include "host/stage_input.hpp"
 #include "host/updater/install_location.hpp"
 #include "host/updater/privileged_mover.hpp"
+#include "host/updater/update_leftovers.hpp"
 #include "host/updater/update_settings.hpp"
 #include "host/updater/updater_service.hpp"
 
@@ -106,9 +107,12 @@ int main(int argc, char** argv) {
                                     host::make_audio_engine);
         // Outlives the application, whose pool runs the updater's operations.
         const std::unique_ptr<host::privileged_mover> administrator = host::make_privileged_mover();
-        host::updater_service updater(host::built_in_update_settings(),
-                                      host::find_install_location(host::running_executable()),
-                                      *administrator);
+        const host::install_location installed =
+            host::find_install_location(host::running_executable());
+        if (installed.bundle) {
+            host::update_leftovers::recover(*installed.bundle);
+        }
+        host::updater_service updater(host::built_in_update_settings(), installed, *administrator);
         host::application app(runtime.executor().executor(),
                               {.arguments = std::move(arguments),
                                .register_updater =

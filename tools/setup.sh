@@ -15,7 +15,7 @@ packages=(
     libhowardhinnant-date-dev libmp3lame-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb openbox xdotool x11-utils wmctrl imagemagick valgrind libxml2-utils
-    desktop-file-utils
+    desktop-file-utils strace
 )
 # npm ships with the machine's Node.js on some images; only ask Debian for it when absent.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -17,9 +17,11 @@
 #include "host/updater/archive_extractor.hpp"
 #include "host/updater/bundle_installer.hpp"
 #include "host/updater/endpoint_url.hpp"
+#include "host/updater/folder_lock.hpp"
 #include "host/updater/https_client.hpp"
 #include "host/updater/minisign_verifier.hpp"
 #include "host/updater/startable_bundle.hpp"
+#include "host/updater/update_leftovers.hpp"
 #include "host/updater/update_manifest.hpp"
 
 namespace host {
@@ -94,7 +96,7 @@ bool is_success(long status) {
 // (an administrator then moves it).
 fs::path make_extraction_folder(const fs::path& bundle) {
     for (const fs::path& parent : {bundle.parent_path(), fs::temp_directory_path()}) {
-        std::string pattern = (parent / ".korvan-update-XXXXXX").string();
+        std::string pattern = (parent / (update_leftovers::FOLDER_PREFIX + "XXXXXX")).string();
         if (::mkdtemp(pattern.data()) != nullptr) {
             return pattern;
         }
@@ -228,6 +230,8 @@ void updater_service::install_archive(const std::string& archive) {
     }
     refuse_when_stopping();
     const fs::path unpacked = make_extraction_folder(*location.bundle);
+    // Marks the folder as in use, so that no start's clean-up removes it under the unpacking.
+    const folder_lock in_use(unpacked, folder_lock::wait::no);
     try {
         extract_update_archive(archive, unpacked);
         require_startable_bundle(unpacked);

@@ -58,11 +58,7 @@ void make_bundle(const fs::path& bundle, const std::string& version) {
 // Refuses every change, as a user cancelling the administrator's password prompt does.
 class cancelling_admin final : public privileged_mover {
 public:
-    privileged_outcome move(const fs::path&, const fs::path&) override {
-        ++calls;
-        return privileged_outcome::cancelled;
-    }
-    privileged_outcome remove_all(const fs::path&) override {
+    privileged_outcome replace_bundle(const fs::path&, const fs::path&) override {
         ++calls;
         return privileged_outcome::cancelled;
     }

@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "host/application.hpp"
 #include "host/autostart_entry.hpp"
 #include "host/command_line.hpp"
+#include "host/display_loss.hpp"
 #include "host/main_loop.hpp"
 #include "host/make_audio_engine.hpp"
 #include "host/quit_signals.hpp"
@@ -125,6 +127,7 @@ int main(int argc, char** argv) {
         const host::pixel_size surface{game::SCREEN_SIZE.width, game::SCREEN_SIZE.height};
         status = app.run({.create_window = [&]() -> host::window_ops& {
                               window.emplace(surface);
+                              host::display_loss::watch_window(window->id());
                               return *window;
                           },
                           .start_game =
@@ -155,6 +158,11 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         std::fprintf(stderr, "error while running the application: %s\n", error.what());
         return host::application::FAILURE_STATUS;
+    }
+    // Everything is written. A lost display cannot be closed: Xlib would end the process with
+    // status 1 on trying.
+    if (host::display_loss::happened()) {
+        std::_Exit(status);
     }
     window.reset();
     SDL_Quit();

@@ -9,6 +9,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "host/display_loss.hpp"
+
 namespace host {
 
 namespace {
@@ -33,6 +35,7 @@ xinput_key_age_source::xinput_key_age_source(const std::string& display_name) {
     if (display == nullptr) {
         throw std::runtime_error("the X display \"" + display_name + "\" cannot be opened");
     }
+    display_loss::watch_connection(display);
     int first_event = 0;
     int first_error = 0;
     int major = 2;

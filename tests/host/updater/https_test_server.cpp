@@ -199,7 +199,7 @@ void https_test_server::answer(SSL* ssl) {
                           "/ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     } else if (path == "/large") {
         send_all(ssl, with_body("200 OK", std::string(1000, 'x')));
-    } else if (path == "/drip") {
+    } else if (path == "/drip" || path.starts_with("/drip/")) {
         send_all(ssl, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n");
         drip(ssl, 1000);
     } else if (path == "/endless") {

@@ -30,7 +30,7 @@ test_certificates make_test_certificates(const std::filesystem::path& folder);
 //   /stalled    200 promising 100 bytes, sends 5 and then nothing until the client leaves
 //   /to-http    302 to the same server's /ok over plain http
 //   /large      200 with 1000 bytes
-//   /drip       200 promising 1000 bytes, sent one every half second
+//   /drip       200 promising 1000 bytes, sent one every half second; so do paths below it
 //   /endless    200 without Content-Length, bytes without end
 //   /announced-huge  200 promising 1.2 GB, bytes without end
 //   /large-missing   404 with a 100000-byte page

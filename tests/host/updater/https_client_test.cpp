@@ -64,6 +64,7 @@ TEST_F(HttpsClientTest, AnswersOfEveryStatusAreReturnedWhole) {
         {"/empty", 204, "No Content", "", std::nullopt},
         {"/missing", 404, "Not Found", "no such file", 12},
         {"/broken", 500, "Internal Server Error", "oops", 4},
+        {"/no-reason", 404, "Not Found", "", 0},
     };
     for (const auto& expected : cases) {
         SCOPED_TRACE(expected.path);

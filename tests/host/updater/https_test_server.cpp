@@ -214,6 +214,9 @@ void https_test_server::answer(SSL* ssl) {
         }
     } else if (path == "/large-missing") {
         send_all(ssl, with_body("404 Not Found", std::string(100000, 'x')));
+    } else if (path == "/no-reason") {
+        // As an HTTP/2 status line would be: the code alone.
+        send_all(ssl, "HTTP/1.1 404\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     } else if (path == "/loop") {
         send_all(ssl, redirect_to("/loop"));
     } else if (path.starts_with("/hop/")) {

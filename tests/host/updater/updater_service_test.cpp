@@ -346,6 +346,9 @@ TEST_F(UpdaterServiceTest, OnlyAVerifiedSafeArchiveReplacesTheBundle) {
         {"missing archive", "/missing", hashed_signature,
          "Download request failed with status: 404 Not Found"},
         {"a link leading outside", "/hostile.tar.gz", hostile_signature, "escape"},
+        {"an archive announced above the size limit", "/announced-huge", hashed_signature,
+         "larger than the limit of 268435456 bytes"},
+        {"a redirect loop", "/loop", hashed_signature, "Maximum (5) redirects followed"},
         // A genuine release of another version or platform, offered as 0.1.14.
         {"signed for an older version", "/good.tar.gz", older_version_signature,
          "The signature was made for another version or platform than the offered Korvan 0.1.14 "

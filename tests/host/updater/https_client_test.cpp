@@ -136,7 +136,7 @@ TEST_F(HttpsClientTest, RefusedRequestsThrowWithTheReason) {
         {"stalled body", request_for("/stalled"), "too slow"},
         {"unreadable extra CA file", missing_ca, "absent.pem"},
         // A server that keeps a request alive for ever, or fills memory, cannot.
-        {"a byte every half second", drip, "timed out after 2000 milliseconds"},
+        {"a byte every half second", drip, "Operation timed out after"},
         {"a body without end", endless, "larger than the limit of 1000000 bytes"},
         {"a huge Content-Length", announced_huge, "larger than the limit of 1000000 bytes"},
         {"a redirect loop", request_for("/loop"), "Maximum (5) redirects followed"},

@@ -3,12 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/host/temp_folder.hpp"
@@ -421,6 +424,29 @@ TEST_F(UpdaterServiceTest, ProgressIsReportedPieceByPieceAndFinishedBeforeTheChe
         EXPECT_EQ(messages.size() > 1, c.started);
         EXPECT_EQ(received, c.started ? archive.size() : 0U);
     }
+}
+
+// The game is closing during a download that would go on for minutes: it ends at once, with
+// the installed bundle as it was and nothing left beside it.
+TEST_F(UpdaterServiceTest, StopEndsADownloadInFlightAndLeavesTheBundle) {
+    updater_service service = service_for("/offer.json");
+    const json update = offer(service, "/drip", hashed_signature);
+    const auto before = snapshot(installed);
+    std::promise<void> started;
+    auto outcome = std::async(std::launch::async, [&] {
+        bool first = true;
+        service.download_and_install({{"rid", update["rid"]}}, [&](const json&) {
+            if (std::exchange(first, false)) {
+                started.set_value();
+            }
+        });
+    });
+    ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    service.stop();
+    ASSERT_EQ(outcome.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_THROW(outcome.get(), https_error);
+    EXPECT_EQ(snapshot(installed), before);
+    EXPECT_THAT(folder_names(), ElementsAre("Korvan.app"));
 }
 
 TEST_F(UpdaterServiceTest, DownloadedBytesAreInstalledOnceThroughTheirHandle) {

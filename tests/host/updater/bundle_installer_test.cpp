@@ -27,14 +27,6 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    return names;
-}
-
 void make_bundle(const fs::path& bundle, const std::string& version) {
     write_text(bundle / "Contents/Info.plist", "<plist>" + version + "</plist>");
     write_text(bundle / "Contents/MacOS/korvan", "#!/bin/sh\necho " + version + "\n");

@@ -8,6 +8,7 @@
 
 #include "host/updater/folder_lock.hpp"
 #include "tests/host/temp_folder.hpp"
+#include "tests/host/updater/folder_snapshot.hpp"
 
 namespace host {
 namespace {
@@ -15,14 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
-
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    return names;
-}
 
 struct UpdateLeftoversTest : ::testing::Test {
     temp_folder root;

@@ -34,8 +34,8 @@ void make_bundle(const fs::path& bundle, const std::string& version) {
 }
 
 // Plays the administrator: answers with the scripted outcome and, when it is `done`, runs the
-// real replacement script in a shell of its own, whose root (when the tests run as root) ignores
-// the read-only folder as an administrator would.
+// real replacement script in a shell of its own, with the read-only folder writable for it as
+// it is for an administrator.
 class scripted_admin final : public privileged_mover {
 public:
     explicit scripted_admin(privileged_outcome scripted) : outcome(scripted) {}
@@ -57,12 +57,16 @@ public:
             argv.push_back(word.data());
         }
         argv.push_back(nullptr);
+        // Writable for the moment, should the tests not run as root.
+        const fs::path parent = install_location.parent_path();
+        const fs::perms mode = fs::status(parent).permissions();
+        fs::permissions(parent, fs::perms::owner_write, fs::perm_options::add);
         pid_t child = 0;
-        if (::posix_spawnp(&child, "sh", nullptr, nullptr, argv.data(), environ) != 0) {
-            return privileged_outcome::failed;
+        int status = -1;
+        if (::posix_spawnp(&child, "sh", nullptr, nullptr, argv.data(), environ) == 0) {
+            ::waitpid(child, &status, 0);
         }
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        fs::permissions(parent, mode, fs::perm_options::replace);
         return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? privileged_outcome::done
                                                              : privileged_outcome::failed;
     }

@@ -216,10 +216,9 @@ std::string updater_service::fetch_verified_archive(const available_update& upda
     // A genuine older release offered as a newer version must not be installed.
     const std::string offered = release_comment(update.version, settings.platform_key());
     if (signed_for != offered) {
-        throw signature_error(
-            "The signature was made for another version or platform than the "
-            "offered " +
-            offered);
+        const std::string refused =
+            "The signature was made for another version or platform than the offered ";
+        throw signature_error(refused + offered);
     }
     return std::move(response.body);
 }

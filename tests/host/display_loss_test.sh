@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The X server killed right after a change: the game ends as on a close, with status 0 and the
-# change in the save file, instead of Xlib ending it with status 1 and nothing written.
+# change in the save file, instead of Xlib ending it with status 1 and nothing written. Before
+# that, a second start on the same data folder, its lock file of old deleted, is refused.
 # Usage: display_loss_test.sh KORVAN (starts its own Xvfb, which it kills)
 set -euo pipefail
 source "$(dirname "$0")/../e2e/korvan_window.sh"
@@ -32,6 +33,13 @@ for _ in $(seq 250); do
     grep -q 'ran store.load$' "$log" && break
     sleep 0.02
 done
+# A second start on the same data folder, whatever was deleted in it, is refused.
+rm -f "$(dirname "$save")/korvan.lock"
+second=0
+timeout 20 "$korvan" 2>"$work/second.log" || second=$?
+[ "$second" -eq 0 ] || fail "the second start ended with status $second"
+grep -q 'Korvan is already running' "$work/second.log" ||
+    fail "a second instance ran: $(cat "$work/second.log")"
 sleep 0.5
 # The SOUND box (off in the save) turned on, then START, which saves the choice.
 xdotool mousemove --window "$window" 88 103 click 1 mousemove --window "$window" 120 157 click 1

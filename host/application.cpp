@@ -94,6 +94,9 @@ int application::run(const hooks& window_hooks) {
     } catch (const std::exception& error) {
         // What the game changed is still worth keeping, the pending delayed write included.
         stores->save_all();
+        if (config.stop_updater) {
+            config.stop_updater();
+        }
         return fail("error while running the application", error.what());
     }
     end();
@@ -105,9 +108,9 @@ bool application::claim_data_folder() {
     try {
         data_folder_lock.emplace(data_folder);
     } catch (const std::system_error& error) {
-        logger::error(std::string("cannot tell whether Korvan already runs on this data folder: ") +
-                      error.what());
-        return true;
+        // Running unlocked could put a second instance beside this one.
+        throw std::runtime_error("cannot make sure Korvan runs only once on this data folder: " +
+                                 std::string(error.what()));
     }
     if (!data_folder_lock->held()) {
         logger::info("Korvan is already running (" + data_folder.string() + " is in use)");
@@ -170,6 +173,9 @@ void application::request_restart() {
 
 void application::end() {
     stores->save_all();
+    if (config.stop_updater) {
+        config.stop_updater();
+    }
     if (restart_requested) {
         data_folder_lock.reset();  // the new instance takes the data folder over
         try {

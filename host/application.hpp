@@ -55,6 +55,8 @@ public:
             command_dispatcher& dispatcher,
             std::function<void(const std::string& event, nlohmann::json payload)> emit)>
             register_updater{};
+        // Cancels what the updater does and waits for it, once the save is written at the end.
+        std::function<void()> stop_updater{};
     };
 
     static constexpr int FAILURE_STATUS = 101;

@@ -15,8 +15,13 @@ command_dispatcher::command_dispatcher(engine::Executor main, engine::Executor w
 
 void command_dispatcher::add(const std::string& service, const std::string& operation,
                              runs_on where, handler run) {
+    add(service, operation, where == runs_on::main_thread ? main_thread : pool, std::move(run));
+}
+
+void command_dispatcher::add(const std::string& service, const std::string& operation,
+                             engine::Executor where, handler run) {
     operation_name name{service, operation};
-    handlers[name] = entry{where, std::move(run)};
+    handlers[name] = entry{std::move(where), std::move(run)};
     order.push_back(std::move(name));
 }
 
@@ -55,8 +60,7 @@ engine::Task<nlohmann::json> command_dispatcher::call(std::string service, std::
         }
     };
     const bool returns = target.returns;
-    auto result =
-        engine::runOn(target.where == runs_on::main_thread ? main_thread : pool, std::move(work));
+    auto result = engine::runOn(target.where, std::move(work));
     nlohmann::json reply = co_await std::move(result);
     if (!returns) {
         // Parks the caller on a timer that never expires; the process ends around it.

@@ -24,6 +24,9 @@ public:
     command_dispatcher(engine::Executor main_thread, engine::Executor pool);
 
     void add(const std::string& service, const std::string& operation, runs_on where, handler run);
+    // An operation that runs on an executor of its own (the updater's thread).
+    void add(const std::string& service, const std::string& operation, engine::Executor where,
+             handler run);
     // An operation that ends the process's run (restart): its caller is never resumed.
     void add_final(const std::string& service, const std::string& operation, runs_on where,
                    handler run);
@@ -38,7 +41,7 @@ public:
 
 private:
     struct entry {
-        runs_on where;
+        engine::Executor where;
         handler run;
         bool returns = true;
     };

@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "host/application.hpp"
 #include "host/autostart_entry.hpp"
 #include "host/command_line.hpp"
+#include "host/display_loss.hpp"
 #include "host/main_loop.hpp"
 #include "host/make_audio_engine.hpp"
 #include "host/native_dialogs.hpp"
@@ -29,6 +31,7 @@
 #include "host/stage_input.hpp"
 #include "host/updater/install_location.hpp"
 #include "host/updater/privileged_mover.hpp"
+#include "host/updater/update_leftovers.hpp"
 #include "host/updater/update_settings.hpp"
 #include "host/updater/updater_service.hpp"
 
@@ -110,20 +113,25 @@ int main(int argc, char** argv) {
                                     host::make_audio_engine);
         // Outlives the application, whose pool runs the updater's operations.
         const std::unique_ptr<host::privileged_mover> administrator = host::make_privileged_mover();
-        host::updater_service updater(host::built_in_update_settings(),
-                                      host::find_install_location(host::running_executable()),
-                                      *administrator);
-        host::application app(
-            runtime.executor().executor(),
-            {.arguments = std::move(arguments),
-             .register_updater = [&updater](host::command_dispatcher& dispatcher, auto emit) {
-                 updater.register_operations(dispatcher, std::move(emit));
-             }});
+        const host::install_location installed =
+            host::find_install_location(host::running_executable());
+        if (installed.bundle) {
+            host::update_leftovers::recover(*installed.bundle);
+        }
+        host::updater_service updater(host::built_in_update_settings(), installed, *administrator);
+        host::application app(runtime.executor().executor(),
+                              {.arguments = std::move(arguments),
+                               .register_updater =
+                                   [&updater](host::command_dispatcher& dispatcher, auto emit) {
+                                       updater.register_operations(dispatcher, std::move(emit));
+                                   },
+                               .stop_updater = [&updater] { updater.stop(); }});
         // The game half goes before the host services and the runtime it uses.
         std::unique_ptr<game::Startup> startup;
         const host::pixel_size surface{game::SCREEN_SIZE.width, game::SCREEN_SIZE.height};
         status = app.run({.create_window = [&]() -> host::window_ops& {
                               window.emplace(surface);
+                              host::display_loss::watch_window(window->id());
                               return *window;
                           },
                           .start_game =
@@ -154,6 +162,11 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         std::fprintf(stderr, "error while running the application: %s\n", error.what());
         return host::application::FAILURE_STATUS;
+    }
+    // Everything is written. A lost display cannot be closed: Xlib would end the process with
+    // status 1 on trying.
+    if (host::display_loss::happened()) {
+        std::_Exit(status);
     }
     window.reset();
     SDL_Quit();

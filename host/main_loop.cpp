@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "host/display_loss.hpp"
 #include "host/input_sink.hpp"
 #include "host/key_names.hpp"
 #include "host/quit_signals.hpp"
@@ -123,7 +124,8 @@ bool main_loop::activates(std::uint32_t press_time) const {
 }
 
 bool main_loop::ending() const {
-    return !running_ || window_.close_requested() || quit_signals::received();
+    return !running_ || window_.close_requested() || quit_signals::received() ||
+           display_loss::happened();
 }
 
 void main_loop::run() {

@@ -21,6 +21,8 @@ struct plist_deleter {
     void operator()(plist_t node) const { plist_free(node); }
 };
 
+}  // namespace
+
 std::optional<std::string> bundle_executable_name(const std::filesystem::path& info_plist) {
     std::ifstream file(info_plist, std::ios::binary);
     if (!file) {
@@ -52,8 +54,6 @@ std::optional<std::string> bundle_executable_name(const std::filesystem::path& i
     }
     return result;
 }
-
-}  // namespace
 
 std::filesystem::path restart_target(const std::filesystem::path& executable) {
     const std::filesystem::path macos = executable.parent_path();

@@ -8,6 +8,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "host/display_loss.hpp"
+
 namespace host {
 
 xinput_key_age_source::xinput_key_age_source(const std::string& display_name) {
@@ -15,6 +17,7 @@ xinput_key_age_source::xinput_key_age_source(const std::string& display_name) {
     if (display == nullptr) {
         throw std::runtime_error("the X display \"" + display_name + "\" cannot be opened");
     }
+    display_loss::watch_connection(display);
     int first_event = 0;
     int first_error = 0;
     // 2.2: raw events reach us while another client (a VM, a password prompt) grabs the keyboard.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds a signed release of Korvan: the game built with the given version, update endpoint and
 # update key, laid out as Korvan.app with its desktop icons, packed as
-# DIR/Korvan-V-linux-x86_64.app.tar.gz, signed with minisign, and described in DIR/latest.json
-# for the update server.
+# DIR/Korvan-V-PLATFORM.app.tar.gz (PLATFORM the build's update platform key, such as
+# linux-x86_64 or linux-aarch64), signed with minisign with the trusted comment "Korvan V PLATFORM"
+# that the game checks against the version it is offered, and described in DIR/latest.json for
+# the update server.
 # The build folder, build-release/ in the source tree, is reused by the next release.
 set -euo pipefail
 
@@ -68,6 +70,9 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVAN_
     -DKORVAN_UPDATE_PUBLIC_KEY="$(base64 -w0 "$public_key")" \
     -DKORVAN_UPDATE_EXTRA_CA_FILE="$ca_file" >/dev/null
 cmake --build "$build" --target korvan desktop_icons -j "$(nproc)" >/dev/null
+# The machine the build targets, as the game names itself in the manifest.
+platform=$(cat "$build/update-platform-key")
+[[ $platform =~ ^[a-z0-9_]+-[a-z0-9_]+$ ]] || fail "no platform key in $build/update-platform-key"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -78,12 +83,12 @@ cp -R "$build/icons" "$work/stripped/icons"
 "$top/tools/make_bundle.sh" "$work/stripped" "$work/bundle" >/dev/null
 
 mkdir -p "$out"
-archive_name=Korvan-$version-linux-x86_64.app.tar.gz
+archive_name=Korvan-$version-$platform.app.tar.gz
 archive=$out/$archive_name
 tar -czf "$archive" -C "$work/bundle" Korvan.app
 rm -f "$archive.minisig"
 minisign -S -s "$secret_key" -m "$archive" -x "$archive.minisig" \
-    -t "Korvan $version linux-x86_64" >/dev/null
+    -t "Korvan $version $platform" >/dev/null
 # The key built in must accept what was signed.
 minisign -V -q -p "$public_key" -m "$archive" -x "$archive.minisig" >/dev/null ||
     fail "the public key does not verify the archive signed with the secret key"
@@ -95,7 +100,7 @@ cat >"$out/latest.json" <<EOF
   "notes": $(json_string "Korvan $version"),
   "pub_date": "$(date -u +%Y-%m-%dT%H:%M:%SZ)",
   "platforms": {
-    "linux-x86_64": {
+    "$platform": {
       "url": $(json_string "${base_url%/}/$archive_name"),
       "signature": "$signature"
     }

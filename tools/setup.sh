@@ -16,7 +16,7 @@ packages=(
     libhowardhinnant-date-dev libmp3lame-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb openbox xdotool x11-utils wmctrl imagemagick valgrind libxml2-utils zenity
-    desktop-file-utils
+    desktop-file-utils strace jq
     sway foot wtype xwayland mutter dbus-daemon python3-gi procps
 )
 # npm ships with the machine's Node.js on some images; only ask Debian for it when absent.

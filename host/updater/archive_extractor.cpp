@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace host {
@@ -25,16 +26,27 @@ using disk_writer = std::unique_ptr<archive, decltype(&archive_write_free)>;
 // Symbolic links a path may pass through before the system gives up on it.
 constexpr int MAX_LINK_HOPS = 40;
 
-// Only the read, write and execute bits of an entry are kept: no set-id or sticky bits.
-constexpr mode_t KEPT_PERMISSION_BITS = 0777;
+// Only the read, write and execute bits of an entry are kept, without write for others: no
+// set-id or sticky bits, nothing another account could change in the bundle.
+constexpr mode_t KEPT_PERMISSION_BITS = 0775;
 
 [[noreturn]] void refuse(const std::string& why) {
     throw std::runtime_error(why);
 }
 
+// libarchive's text, with the system's reason when it has one ("Write failed: No space left on
+// device").
 [[noreturn]] void fail(archive* handle) {
     const char* text = archive_error_string(handle);
-    throw std::runtime_error(text != nullptr ? text : "The update archive could not be unpacked");
+    std::string why = text != nullptr ? text : "The update archive could not be unpacked";
+    const int error = archive_errno(handle);
+    if (error > 0) {
+        const std::string reason = std::generic_category().message(error);
+        if (why.find(reason) == std::string::npos) {
+            why += ": " + reason;
+        }
+    }
+    throw std::runtime_error(why);
 }
 
 // The components of a '/'-separated path; empty ones ("a//b", a trailing '/') and "." say
@@ -132,14 +144,30 @@ bool symlink_leads_outside(const fs::path& root, path_parts folder, std::string_
            " -> " + std::string(target));
 }
 
+// Every entry must lie in the one top-level folder, the bundle: a second one would be merged
+// into it. `top_folder` is the first entry's, empty before it.
+void require_one_top_folder(std::string_view path, std::string& top_folder) {
+    const auto parts = components(path);
+    if (parts.empty()) {
+        return;
+    }
+    if (top_folder.empty()) {
+        top_folder = parts.front();
+    } else if (parts.front() != top_folder) {
+        refuse("Refused update archive with more than one top-level folder: " + top_folder +
+               " and " + parts.front());
+    }
+}
+
 // Points `entry` at its place below `root`, refusing what would leave it. Returns false for the
 // top-level folder itself, which is not unpacked.
-bool place_entry(archive_entry* entry, const fs::path& root) {
+bool place_entry(archive_entry* entry, const fs::path& root, std::string& top_folder) {
     const char* raw_path = archive_entry_pathname(entry);
     const std::string path = raw_path != nullptr ? raw_path : "";
     if (auto problem = path_problem(path)) {
         refuse(*problem);
     }
+    require_one_top_folder(path, top_folder);
     const auto parts = without_top_folder(path);
     if (parts.empty()) {
         return false;
@@ -240,6 +268,7 @@ void extract_update_archive(std::string_view archive, const fs::path& destinatio
     auto reader = open_gzip_tar(archive);
     auto writer = open_disk_writer();
     int unpacked = 0;
+    std::string top_folder;
     for (;;) {
         archive_entry* entry = nullptr;
         const int read = archive_read_next_header(reader.get(), &entry);
@@ -249,7 +278,7 @@ void extract_update_archive(std::string_view archive, const fs::path& destinatio
         if (read < ARCHIVE_WARN) {
             fail(reader.get());
         }
-        if (!place_entry(entry, root)) {
+        if (!place_entry(entry, root, top_folder)) {
             continue;
         }
         if (archive_write_header(writer.get(), entry) != ARCHIVE_OK) {

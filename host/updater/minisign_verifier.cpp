@@ -193,8 +193,8 @@ bool holds(const ed25519_signature& signature, std::string_view message, const p
 
 }  // namespace
 
-void verify_minisign(std::span<const std::byte> data, std::string_view signature_base64,
-                     std::string_view public_key_base64) {
+std::string verify_minisign(std::span<const std::byte> data, std::string_view signature_base64,
+                            std::string_view public_key_base64) {
     if (sodium_init() < 0) {
         throw signature_error("The signature cannot be checked: libsodium failed to start");
     }
@@ -222,6 +222,7 @@ void verify_minisign(std::span<const std::byte> data, std::string_view signature
     if (!holds(signature.global_signature, signed_comment, key)) {
         throw signature_error(VERIFICATION_FAILED);
     }
+    return signature.trusted_comment;
 }
 
 }  // namespace host

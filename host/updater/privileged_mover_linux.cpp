@@ -1,6 +1,7 @@
 #include "host/updater/privileged_mover_linux.hpp"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -44,14 +45,17 @@ privileged_outcome run_pkexec(const std::vector<std::string>& command) {
 
 }  // namespace
 
-privileged_outcome pkexec_mover::move(const std::filesystem::path& from,
-                                      const std::filesystem::path& to) {
-    // -T: `to` is the new name itself, never a folder to move into.
-    return run_pkexec({"/bin/mv", "-T", "--", from.string(), to.string()});
-}
-
-privileged_outcome pkexec_mover::remove_all(const std::filesystem::path& path) {
-    return run_pkexec({"/bin/rm", "-rf", "--", path.string()});
+privileged_outcome pkexec_mover::replace_bundle(const std::filesystem::path& new_bundle,
+                                                const std::filesystem::path& install_location) {
+    struct stat owner {};
+    if (::stat(install_location.c_str(), &owner) != 0) {
+        return privileged_outcome::failed;
+    }
+    const std::string staged = (install_location.parent_path() / ".korvan-update-XXXXXX").string();
+    // -T: a target is the new name itself, never a folder to move into.
+    return run_pkexec({"/bin/sh", "-c", privileged_replace_script("/bin/mv -T"), "sh",
+                       new_bundle.string(), install_location.string(), staged,
+                       std::to_string(owner.st_uid) + ":" + std::to_string(owner.st_gid)});
 }
 
 std::unique_ptr<privileged_mover> make_privileged_mover() {

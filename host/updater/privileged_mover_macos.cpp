@@ -1,6 +1,7 @@
 #include "host/updater/privileged_mover_macos.hpp"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -54,14 +55,19 @@ std::string osascript_mover::script_for(const std::string& shell_command) {
     return "do shell script \"" + literal + "\" with administrator privileges";
 }
 
-privileged_outcome osascript_mover::move(const std::filesystem::path& from,
-                                         const std::filesystem::path& to) {
-    return run_as_administrator("/bin/mv -- " + shell_quoted(from.string()) + " " +
-                                shell_quoted(to.string()));
-}
-
-privileged_outcome osascript_mover::remove_all(const std::filesystem::path& path) {
-    return run_as_administrator("/bin/rm -rf -- " + shell_quoted(path.string()));
+privileged_outcome osascript_mover::replace_bundle(const std::filesystem::path& new_bundle,
+                                                   const std::filesystem::path& install_location) {
+    struct stat owner {};
+    if (::stat(install_location.c_str(), &owner) != 0) {
+        return privileged_outcome::failed;
+    }
+    const std::string staged = (install_location.parent_path() / ".korvan-update-XXXXXX").string();
+    // The script's arguments follow "sh -c SCRIPT sh", each quoted as one shell word.
+    return run_as_administrator(
+        "/bin/sh -c " + shell_quoted(privileged_replace_script("/bin/mv")) + " sh " +
+        shell_quoted(new_bundle.string()) + " " + shell_quoted(install_location.string()) + " " +
+        shell_quoted(staged) + " " +
+        shell_quoted(std::to_string(owner.st_uid) + ":" + std::to_string(owner.st_gid)));
 }
 
 std::unique_ptr<privileged_mover> make_privileged_mover() {

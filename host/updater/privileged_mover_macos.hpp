@@ -6,14 +6,14 @@
 
 namespace host {
 
-// Runs mv and rm as an AppleScript "do shell script ... with administrator privileges", which
-// asks for an administrator's name and password. Every path is single-quoted for the shell and
-// the script escaped for AppleScript, so every character of it is taken literally.
+// Runs the replacement script as one AppleScript "do shell script ... with administrator
+// privileges", which asks for an administrator's name and password once. Every path is
+// single-quoted for the shell and the script escaped for AppleScript, so every character of it is
+// taken literally.
 class osascript_mover final : public privileged_mover {
 public:
-    privileged_outcome move(const std::filesystem::path& from,
-                            const std::filesystem::path& to) override;
-    privileged_outcome remove_all(const std::filesystem::path& path) override;
+    privileged_outcome replace_bundle(const std::filesystem::path& new_bundle,
+                                      const std::filesystem::path& install_location) override;
 
     // The AppleScript that runs `shell_command` as an administrator.
     static std::string script_for(const std::string& shell_command);

@@ -17,8 +17,11 @@
 #include "host/updater/archive_extractor.hpp"
 #include "host/updater/bundle_installer.hpp"
 #include "host/updater/endpoint_url.hpp"
+#include "host/updater/folder_lock.hpp"
 #include "host/updater/https_client.hpp"
 #include "host/updater/minisign_verifier.hpp"
+#include "host/updater/startable_bundle.hpp"
+#include "host/updater/update_leftovers.hpp"
 #include "host/updater/update_manifest.hpp"
 
 namespace host {
@@ -93,7 +96,7 @@ bool is_success(long status) {
 // (an administrator then moves it).
 fs::path make_extraction_folder(const fs::path& bundle) {
     for (const fs::path& parent : {bundle.parent_path(), fs::temp_directory_path()}) {
-        std::string pattern = (parent / ".korvan-update-XXXXXX").string();
+        std::string pattern = (parent / (update_leftovers::FOLDER_PREFIX + "XXXXXX")).string();
         if (::mkdtemp(pattern.data()) != nullptr) {
             return pattern;
         }
@@ -103,6 +106,11 @@ fs::path make_extraction_folder(const fs::path& bundle) {
         }
     }
     throw std::runtime_error("cannot make a folder for the update: permission denied");
+}
+
+// The trusted comment tools/release.sh signs a release with: "Korvan 0.1.14 linux-x86_64".
+std::string release_comment(const std::string& version, const std::string& platform_key) {
+    return "Korvan " + version + " " + platform_key;
 }
 
 json record_of(std::uint32_t rid, const available_update& update) {
@@ -143,7 +151,8 @@ json updater_service::check(const json& args) {
         resolve_endpoint(settings.endpoint, {settings.version, settings.target, settings.arch});
     https_request request = request_for(settings, url, "application/json", args);
     request.max_body_size = MAX_MANIFEST_SIZE;
-    const https_response response = https_get(request);
+    request.time_limit = MANIFEST_TIME_LIMIT;
+    const https_response response = http.get(request);
     if (response.status == 204) {
         return json();
     }
@@ -164,18 +173,18 @@ json updater_service::check(const json& args) {
 std::uint32_t updater_service::keep_update(available_update update) {
     const std::lock_guard lock(handles_lock);
     const std::uint32_t rid = next_handle++;
-    updates.emplace(rid, std::move(update));
+    update_handles.insert(rid);
+    newest_update = std::move(update);
     return rid;
 }
 
 available_update updater_service::pending_update(const json& args) {
     const std::uint32_t rid = handle_in(args, "rid");
     const std::lock_guard lock(handles_lock);
-    const auto found = updates.find(rid);
-    if (found == updates.end()) {
+    if (update_handles.count(rid) == 0 || !newest_update) {
         throw std::runtime_error("no pending update has the handle " + std::to_string(rid));
     }
-    return found->second;
+    return *newest_update;
 }
 
 std::string updater_service::fetch_verified_archive(const available_update& update,
@@ -183,6 +192,8 @@ std::string updater_service::fetch_verified_archive(const available_update& upda
                                                     const progress_receiver& progress) {
     https_request request =
         request_for(settings, update.archive.url, "application/octet-stream", args);
+    request.max_body_size = MAX_ARCHIVE_SIZE;
+    request.time_limit = ARCHIVE_TIME_LIMIT;
     bool started = false;
     request.on_body_piece = [&](std::size_t piece, std::optional<std::uint64_t> total) {
         if (!started) {
@@ -191,7 +202,7 @@ std::string updater_service::fetch_verified_archive(const available_update& upda
         }
         progress({{"event", "Progress"}, {"chunkLength", piece}});
     };
-    https_response response = https_get(request);
+    https_response response = http.get(request);
     if (!is_success(response.status)) {
         std::string status = std::to_string(response.status);
         if (!response.reason.empty()) {
@@ -200,8 +211,15 @@ std::string updater_service::fetch_verified_archive(const available_update& upda
         throw std::runtime_error("Download request failed with status: " + status);
     }
     progress({{"event", "Finished"}});
-    verify_minisign(std::as_bytes(std::span(response.body)), update.archive.signature,
-                    settings.public_key);
+    const std::string signed_for = verify_minisign(std::as_bytes(std::span(response.body)),
+                                                   update.archive.signature, settings.public_key);
+    // A genuine older release offered as a newer version must not be installed.
+    const std::string offered = release_comment(update.version, settings.platform_key());
+    if (signed_for != offered) {
+        const std::string refused =
+            "The signature was made for another version or platform than the offered ";
+        throw signature_error(refused + offered);
+    }
     return std::move(response.body);
 }
 
@@ -209,14 +227,20 @@ void updater_service::install_archive(const std::string& archive) {
     if (!location.bundle) {
         throw std::runtime_error("Failed to determine updater package extract path.");
     }
+    refuse_when_stopping();
     const fs::path unpacked = make_extraction_folder(*location.bundle);
+    // Marks the folder as in use, so that no start's clean-up removes it under the unpacking.
+    const folder_lock in_use(unpacked, folder_lock::wait::no);
     try {
         extract_update_archive(archive, unpacked);
+        require_startable_bundle(unpacked);
+        refuse_when_stopping();
     } catch (...) {
         std::error_code ignored;
         fs::remove_all(unpacked, ignored);
         throw;
     }
+    // Once begun, the swap finishes (it takes moments), even when the game is closing.
     bundle_installer(admin).install(unpacked, *location.bundle);
 }
 
@@ -266,8 +290,20 @@ json updater_service::download_and_install(const json& args, const progress_rece
     return json();
 }
 
+void updater_service::refuse_when_stopping() const {
+    if (stopping) {
+        throw std::runtime_error("The update was cancelled: the game is closing");
+    }
+}
+
+void updater_service::stop() {
+    stopping = true;
+    http.cancel();
+    worker.stop();
+}
+
 void updater_service::register_operations(command_dispatcher& dispatcher, event_emitter emit) {
-    using runs_on = command_dispatcher::runs_on;
+    const engine::Executor runs_on = worker.executor();
     const auto receiver_for = [emit](const json& args) -> progress_receiver {
         if (!args.contains("progressEvent") || !args.at("progressEvent").is_string()) {
             return [](const json&) {};
@@ -276,7 +312,7 @@ void updater_service::register_operations(command_dispatcher& dispatcher, event_
             emit(event, message);
         };
     };
-    dispatcher.add("updater", "check", runs_on::pool, [this](const json& args) {
+    dispatcher.add("updater", "check", runs_on, [this](const json& args) {
         try {
             return check(args);
         } catch (const std::exception& error) {
@@ -284,12 +320,12 @@ void updater_service::register_operations(command_dispatcher& dispatcher, event_
             throw;
         }
     });
-    dispatcher.add("updater", "download", runs_on::pool, [this, receiver_for](const json& args) {
+    dispatcher.add("updater", "download", runs_on, [this, receiver_for](const json& args) {
         return download(args, receiver_for(args));
     });
-    dispatcher.add("updater", "install", runs_on::pool,
+    dispatcher.add("updater", "install", runs_on,
                    [this](const json& args) { return install(args); });
-    dispatcher.add("updater", "downloadAndInstall", runs_on::pool,
+    dispatcher.add("updater", "downloadAndInstall", runs_on,
                    [this, receiver_for](const json& args) {
                        return download_and_install(args, receiver_for(args));
                    });

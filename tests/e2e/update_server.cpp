@@ -1,6 +1,7 @@
 // The update server of the end-to-end update test: makes a test CA and a certificate for the
 // loopback address in CERT_DIR, prints its base address, and serves the files of SITE_DIR over
-// HTTPS until it is killed. Usage: update_server CERT_DIR SITE_DIR
+// HTTPS until it is killed, besides the misbehaving answers of https_test_server (a drip, a body
+// without end, a redirect loop). Usage: update_server CERT_DIR SITE_DIR
 #include <unistd.h>
 
 #include <cstdio>

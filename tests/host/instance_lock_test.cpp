@@ -18,9 +18,9 @@ extern char** environ;
 namespace host {
 namespace {
 
-// Whether another process could take the lock on `file` right now (flock(1), not waiting).
-bool free_for_another_process(const std::filesystem::path& file) {
-    return std::system(("flock --nonblock '" + file.string() + "' true").c_str()) == 0;
+// Whether another process could take the lock on the folder right now (flock(1), not waiting).
+bool free_for_another_process(const std::filesystem::path& folder) {
+    return std::system(("flock --nonblock '" + folder.string() + "' true").c_str()) == 0;
 }
 
 TEST(InstanceLockTest, OneHolderPerFolderUntilItGoes) {
@@ -28,12 +28,32 @@ TEST(InstanceLockTest, OneHolderPerFolderUntilItGoes) {
     const auto data = folder.path() / "not" / "yet" / "there";
     auto first = std::make_unique<instance_lock>(data);
     EXPECT_TRUE(first->held());
-    EXPECT_EQ(first->file(), data / "korvan.lock");
+    EXPECT_EQ(first->folder(), data);
     EXPECT_FALSE(instance_lock(data).held());
-    EXPECT_FALSE(free_for_another_process(first->file()));
+    EXPECT_FALSE(free_for_another_process(data));
     first.reset();
-    EXPECT_TRUE(free_for_another_process(data / "korvan.lock"));
+    EXPECT_TRUE(free_for_another_process(data));
     EXPECT_TRUE(instance_lock(data).held());
+}
+
+// Nothing in the folder can be deleted or replaced to let a second instance in, and a folder
+// the player cannot write is locked all the same.
+TEST(InstanceLockTest, WhatLiesInTheFolderDoesNotMatter) {
+    temp_folder folder;
+    write_text(folder.path() / "korvan.lock", "left by an older version");
+    const instance_lock first(folder.path());
+    ASSERT_TRUE(first.held());
+    std::filesystem::remove(folder.path() / "korvan.lock");
+    EXPECT_FALSE(instance_lock(folder.path()).held());
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0555));
+    EXPECT_FALSE(instance_lock(folder.path()).held());
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+}
+
+TEST(InstanceLockTest, AFolderThatCannotBeMadeIsAnError) {
+    temp_folder folder;
+    write_text(folder.path() / "file", "");
+    EXPECT_THROW(instance_lock(folder.path() / "file" / "data"), std::system_error);
 }
 
 // A restarted instance starts while this one still runs: the lock must not pass to it.
@@ -85,6 +105,26 @@ TEST(SingleInstanceTest, ASecondStartOnTheSameDataFolderSaysSoAndEndsWithStatus0
     EXPECT_THAT(second_log, ::testing::HasSubstr(folder.path().string()));
 }
 
+// Running without the lock could put a second instance beside this one: the start is refused.
+TEST(SingleInstanceTest, ADataFolderThatCannotBeLockedRefusesTheStartWithStatus101) {
+    temp_folder folder;
+    write_text(folder.path() / "file", "");
+    engine::GameExecutor game;
+    closable_window window;
+    application app(game.executor(), settings_for(folder.path() / "file" / "data"));
+    bool opened_a_window = false;
+    ::testing::internal::CaptureStderr();
+    const int status = app.run({[&]() -> window_ops& {
+                                    opened_a_window = true;
+                                    return window;
+                                },
+                                [](game::Host&) {}, [] {}});
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, application::FAILURE_STATUS);
+    EXPECT_FALSE(opened_a_window);
+    EXPECT_THAT(log, ::testing::HasSubstr("cannot make sure Korvan runs only once"));
+}
+
 TEST(SingleInstanceTest, AnotherDataFolderIsAnotherInstance) {
     temp_folder one;
     temp_folder other;
@@ -107,13 +147,13 @@ TEST(SingleInstanceTest, ARestartedInstanceFindsTheDataFolderFree) {
     engine::GameExecutor game;
     closable_window window;
     std::optional<bool> free_at_relaunch;
-    application app(game.executor(),
-                    {{},
-                     folder.path(),
-                     [] { return std::make_unique<unavailable_key_age_source>(); },
-                     [&](const std::vector<std::string>&) {
-                         free_at_relaunch = free_for_another_process(folder.path() / "korvan.lock");
-                     }});
+    application app(game.executor(), {{},
+                                      folder.path(),
+                                      [] { return std::make_unique<unavailable_key_age_source>(); },
+                                      [&](const std::vector<std::string>&) {
+                                          free_at_relaunch =
+                                              free_for_another_process(folder.path());
+                                      }});
     app.run({[&]() -> window_ops& { return window; },
              [&](game::Host& host) { engine::spawn(game.executor(), host.restart()); },
              [&] { EXPECT_TRUE(engine::pollUntil(game, [&] { return window.closed; })); }});

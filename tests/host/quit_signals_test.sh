@@ -35,7 +35,7 @@ for signal in HUP QUIT TERM INT; do
     [ "$status" -eq 0 ] || fail "SIG$signal: exit status $status"
     grep -q '^  "currency": 500,$' "$data/save-data.json" ||
         fail "SIG$signal: no exit write: $(cat "$data/save-data.json")"
-    [ "$(ls -A "$data" | sort | tr '\n' ' ')" = "korvan.lock save-data.json " ] ||
+    [ "$(ls -A "$data" | sort | tr '\n' ' ')" = "save-data.json " ] ||
         fail "SIG$signal: the data folder holds $(ls -A "$data")"
 done
 echo "quit-signals test passed"

@@ -4,7 +4,10 @@
 #include <archive_entry.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -41,6 +44,9 @@ public:
         return add(path, AE_IFREG, mode, data);
     }
     archive_packer& folder(const std::string& path) { return add(path, AE_IFDIR, 0755); }
+    archive_packer& add_folder(const std::string& path, int mode) {
+        return add(path, AE_IFDIR, mode);
+    }
     archive_packer& fifo(const std::string& path) { return add(path, AE_IFIFO, 0644); }
     archive_packer& symlink(const std::string& path, const std::string& target) {
         return add(path, AE_IFLNK, 0777, "",
@@ -114,6 +120,15 @@ std::string tar_gz(const fs::path& source) {
         throw std::runtime_error("tar failed: " + command);
     }
     return read_text(archive_file);
+}
+
+std::string incompressible(std::size_t size) {
+    std::mt19937 bits(7);
+    std::string data(size, '\0');
+    for (auto& byte : data) {
+        byte = static_cast<char>(bits());
+    }
+    return data;
 }
 
 fs::perms mode_of(const fs::path& file) {
@@ -190,6 +205,41 @@ TEST_F(ArchiveExtractorTest, EmptyAndDotComponentsAndSetIdBitsStayInsideTheFolde
     EXPECT_EQ(mode_of(destination / "set-user-id"), fs::perms(0755));
 }
 
+// Another account could change what the bundle runs.
+TEST_F(ArchiveExtractorTest, NothingIsLeftWritableForOthers) {
+    const auto archive = archive_packer()
+                             .folder("Korvan.app/Contents")
+                             .add_folder("Korvan.app/Contents/shared", 0777)
+                             .file("Korvan.app/Contents/shared/open", "a", 0666)
+                             .file("Korvan.app/Contents/sticky", "b", 01777)
+                             .finish();
+    extract_update_archive(archive, destination);
+
+    EXPECT_EQ(mode_of(destination / "Contents" / "shared"), fs::perms(0775));
+    EXPECT_EQ(mode_of(destination / "Contents" / "shared" / "open"), fs::perms(0664));
+    EXPECT_EQ(mode_of(destination / "Contents" / "sticky"), fs::perms(0775));
+}
+
+// A write that fails names the system's reason: here the file size limit, as a full disk would.
+TEST_F(ArchiveExtractorTest, AFailedWriteSaysWhy) {
+    const auto archive =
+        archive_packer().file("Korvan.app/Contents/MacOS/korvan", incompressible(1 << 20)).finish();
+    const auto extract_with_small_files = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small{};
+        small.rlim_cur = small.rlim_max = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        try {
+            extract_update_archive(archive, destination);
+        } catch (const std::runtime_error& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            std::exit(1);
+        }
+        std::exit(0);
+    };
+    EXPECT_EXIT(extract_with_small_files(), ::testing::ExitedWithCode(1), "File too large");
+}
+
 // As the system's temporary folder is on some systems, the folder is reached through a link.
 TEST_F(ArchiveExtractorTest, AFolderNamedThroughALinkIsUnpackedInto) {
     const auto linked = sandbox.path() / "linked";
@@ -197,15 +247,6 @@ TEST_F(ArchiveExtractorTest, AFolderNamedThroughALinkIsUnpackedInto) {
     extract_update_archive(
         archive_packer().file("Korvan.app/Contents/Info.plist", "<plist/>").finish(), linked);
     EXPECT_EQ(read_text(destination / "Contents" / "Info.plist"), "<plist/>");
-}
-
-std::string incompressible(std::size_t size) {
-    std::mt19937 bits(7);
-    std::string data(size, '\0');
-    for (auto& byte : data) {
-        byte = static_cast<char>(bits());
-    }
-    return data;
 }
 
 struct refused_case {
@@ -290,6 +331,14 @@ const refused_case REFUSED_CASES[] = {
              .finish();
      },
      "link that leads outside the bundle: a/t -> ../.."},
+    {"SecondTopLevelFolder",
+     [](const fs::path&) {
+         return archive_packer()
+             .file("Korvan.app/Contents/Info.plist", "<plist/>")
+             .file("Other.app/Contents/planted", "x")
+             .finish();
+     },
+     "more than one top-level folder: Korvan.app and Other.app"},
     {"Fifo", [](const fs::path&) { return archive_packer().fifo("Korvan.app/pipe").finish(); },
      "not a file, folder or link: Korvan.app/pipe"},
     {"OnlyTheTopFolder",

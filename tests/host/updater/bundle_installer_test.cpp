@@ -2,13 +2,19 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <map>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
+
+extern char** environ;
 
 #include "tests/host/temp_folder.hpp"
 #include "tests/host/updater/folder_snapshot.hpp"
@@ -21,61 +27,54 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    return names;
-}
-
 void make_bundle(const fs::path& bundle, const std::string& version) {
     write_text(bundle / "Contents/Info.plist", "<plist>" + version + "</plist>");
     write_text(bundle / "Contents/MacOS/korvan", "#!/bin/sh\necho " + version + "\n");
     fs::permissions(bundle / "Contents/MacOS/korvan", fs::perms(0755), fs::perm_options::replace);
 }
 
-// Plays the administrator: each call takes the next scripted outcome and, when it is `done`,
-// makes the change with the folders involved writable for a moment.
+// Plays the administrator: answers with the scripted outcome and, when it is `done`, runs the
+// real replacement script in a shell of its own, with the read-only folder writable for it as
+// it is for an administrator.
 class scripted_admin final : public privileged_mover {
 public:
-    explicit scripted_admin(std::vector<privileged_outcome> outcomes)
-        : script(std::move(outcomes)) {}
+    explicit scripted_admin(privileged_outcome scripted) : outcome(scripted) {}
 
-    privileged_outcome move(const fs::path& from, const fs::path& to) override {
-        calls.push_back("move");
-        return next([&] { fs::rename(from, to); }, {from.parent_path(), to.parent_path()});
-    }
-    privileged_outcome remove_all(const fs::path& path) override {
-        calls.push_back("remove_all");
-        return next([&] { fs::remove_all(path); }, {path.parent_path()});
+    privileged_outcome replace_bundle(const fs::path& new_bundle,
+                                      const fs::path& install_location) override {
+        ++calls;
+        if (outcome != privileged_outcome::done) {
+            return outcome;
+        }
+        const std::string script = privileged_replace_script("mv -T");
+        const std::string staged = (install_location.parent_path() / ".korvan-update-XXXXXX");
+        const std::string owner = std::to_string(::getuid()) + ":" + std::to_string(::getgid());
+        std::vector<std::string> words{
+            "sh",   "-c", script, "sh", new_bundle.string(), install_location.string(),
+            staged, owner};
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        // Writable for the moment, should the tests not run as root.
+        const fs::path parent = install_location.parent_path();
+        const fs::perms mode = fs::status(parent).permissions();
+        fs::permissions(parent, fs::perms::owner_write, fs::perm_options::add);
+        pid_t child = 0;
+        int status = -1;
+        if (::posix_spawnp(&child, "sh", nullptr, nullptr, argv.data(), environ) == 0) {
+            ::waitpid(child, &status, 0);
+        }
+        fs::permissions(parent, mode, fs::perm_options::replace);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? privileged_outcome::done
+                                                             : privileged_outcome::failed;
     }
 
-    std::vector<std::string> calls;
+    int calls = 0;
 
 private:
-    template <typename change>
-    privileged_outcome next(change make, const std::vector<fs::path>& folders) {
-        if (calls.size() > script.size()) {
-            ADD_FAILURE() << "unscripted administrator call";
-            return privileged_outcome::failed;
-        }
-        const privileged_outcome outcome = script[calls.size() - 1];
-        if (outcome == privileged_outcome::done) {
-            std::vector<fs::perms> modes;
-            for (const fs::path& folder : folders) {
-                modes.push_back(fs::status(folder).permissions());
-                fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
-            }
-            make();
-            for (std::size_t i = 0; i < folders.size(); ++i) {
-                fs::permissions(folders[i], modes[i], fs::perm_options::replace);
-            }
-        }
-        return outcome;
-    }
-
-    std::vector<privileged_outcome> script;
+    privileged_outcome outcome;
 };
 
 struct install_case {
@@ -83,8 +82,8 @@ struct install_case {
     const char* parent;     // the folder holding the installed bundle
     bool parent_read_only;  // the user cannot rename the bundle
     bool new_bundle_stuck;  // the new bundle's folder cannot be left, so it cannot move
-    std::vector<privileged_outcome> admin_outcomes;
-    std::vector<std::string> expected_admin_calls;
+    privileged_outcome admin_outcome;
+    int expected_admin_calls;
     const char* expected_error;  // empty: the install succeeds
 };
 
@@ -95,56 +94,24 @@ void PrintTo(const install_case& test, std::ostream* out) {
 using enum privileged_outcome;
 
 const install_case install_cases[] = {
-    {"plain replacement", "Apps", false, false, {}, {}, ""},
-    {"path with spaces and a quote", "My Apps/Bob's games", false, false, {}, {}, ""},
-    {"admin replaces a bundle in a read-only folder",
-     "Apps",
-     true,
-     false,
-     {done, done, done},
-     {"move", "move", "remove_all"},
-     ""},
-    {"admin path with spaces and a quote",
-     "My Apps/Bob's games",
-     true,
-     false,
-     {done, done, done},
-     {"move", "move", "remove_all"},
-     ""},
-    {"admin cancelled",
-     "Apps",
-     true,
-     false,
-     {cancelled},
-     {"move"},
+    {"plain replacement", "Apps", false, false, done, 0, ""},
+    {"path with spaces and a quote", "My Apps/Bob's games", false, false, done, 0, ""},
+    {"admin replaces a bundle in a read-only folder", "Apps", true, false, done, 1, ""},
+    {"admin path with spaces and a quote", "My Apps/Bob's $(games)", true, false, done, 1, ""},
+    {"admin cancelled", "Apps", true, false, cancelled, 1, "Failed to move the new app into place"},
+    {"admin command failed", "Apps", true, false, failed, 1,
      "Failed to move the new app into place"},
-    {"admin command failed",
-     "Apps",
-     true,
-     false,
-     {failed},
-     {"move"},
-     "Failed to move the new app into place"},
-    {"admin moved the old aside but not the new in: old moved back",
-     "Apps",
-     true,
-     false,
-     {done, failed, done},
-     {"move", "move", "move"},
-     "Failed to move the new app into place"},
-    {"new bundle cannot move after the old was moved aside: old moved back",
-     "Apps",
-     false,
-     true,
-     {},
-     {},
-     "Permission denied"},
+    {"new bundle cannot move beside the old", "Apps", false, true, done, 0, "Permission denied"},
 };
 
-class bundle_installer_test : public ::testing::TestWithParam<install_case> {};
+using swap_method = bundle_installer::swap_method;
+
+class bundle_installer_test
+    : public ::testing::TestWithParam<std::tuple<install_case, swap_method>> {};
 
 TEST_P(bundle_installer_test, replaces_the_bundle_or_leaves_the_old_one_intact) {
-    const install_case& test = GetParam();
+    const install_case& test = std::get<0>(GetParam());
+    const swap_method method = std::get<1>(GetParam());
     const temp_folder root;
     const fs::path parent = root.path() / test.parent;
     const fs::path installed = parent / "Korvan.app";
@@ -156,7 +123,7 @@ TEST_P(bundle_installer_test, replaces_the_bundle_or_leaves_the_old_one_intact) 
     const auto old_tree = snapshot(installed);
     const auto new_tree = snapshot(fresh);
 
-    scripted_admin admin(test.admin_outcomes);
+    scripted_admin admin(test.admin_outcome);
     std::string error;
     {
         const permission_bits_enforced enforced;
@@ -167,7 +134,7 @@ TEST_P(bundle_installer_test, replaces_the_bundle_or_leaves_the_old_one_intact) 
             fs::permissions(staging, fs::perms(0555), fs::perm_options::replace);
         }
         try {
-            bundle_installer(admin).install(fresh, installed);
+            bundle_installer(admin, method).install(fresh, installed);
         } catch (const std::runtime_error& failure) {
             error = failure.what();
         }
@@ -191,16 +158,20 @@ TEST_P(bundle_installer_test, replaces_the_bundle_or_leaves_the_old_one_intact) 
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, bundle_installer_test, ::testing::ValuesIn(install_cases),
-                         [](const ::testing::TestParamInfo<install_case>& param_info) {
-                             std::string name = param_info.param.name;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) {
-                                     c = '_';
-                                 }
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    cases, bundle_installer_test,
+    ::testing::Combine(::testing::ValuesIn(install_cases),
+                       ::testing::Values(swap_method::exchange, swap_method::journal)),
+    [](const auto& param_info) {
+        std::string name = std::get<0>(param_info.param).name;
+        name += std::get<1>(param_info.param) == swap_method::exchange ? " exchange" : " journal";
+        for (char& c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) {
+                c = '_';
+            }
+        }
+        return name;
+    });
 
 }  // namespace
 }  // namespace host

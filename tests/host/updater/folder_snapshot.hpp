@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/host/temp_folder.hpp"
 
@@ -18,6 +19,16 @@ inline std::map<std::string, std::string> snapshot(const std::filesystem::path& 
             std::to_string(mode) + (entry.is_regular_file() ? ":" + read_text(entry.path()) : "/");
     }
     return tree;
+}
+
+// The names in `folder`, not below it.
+inline std::vector<std::string> names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
@@ -21,14 +22,29 @@ void run(const std::string& command) {
     }
 }
 
-void send_all(SSL* ssl, std::string_view data) {
+// False when the client left.
+bool send_all(SSL* ssl, std::string_view data) {
     while (!data.empty()) {
         const int written = SSL_write(ssl, data.data(), static_cast<int>(data.size()));
         if (written <= 0) {
-            return;  // the client left
+            return false;
         }
         data.remove_prefix(static_cast<std::size_t>(written));
     }
+    return true;
+}
+
+// One byte every half second, `count` of them or until the client leaves.
+void drip(SSL* ssl, int count) {
+    for (int sent = 0; sent < count && send_all(ssl, "x"); ++sent) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+}
+
+// The same redirect, or the next of a chain "/hop/N" that ends at "/ok".
+std::string redirect_to(std::string_view location) {
+    return "HTTP/1.1 302 Found\r\nLocation: " + std::string(location) +
+           "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 }
 
 std::string status_only(std::string_view status) {
@@ -183,6 +199,29 @@ void https_test_server::answer(SSL* ssl) {
                           "/ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     } else if (path == "/large") {
         send_all(ssl, with_body("200 OK", std::string(1000, 'x')));
+    } else if (path == "/drip" || path.starts_with("/drip/")) {
+        send_all(ssl, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n");
+        drip(ssl, 1000);
+    } else if (path == "/endless") {
+        send_all(ssl, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        const std::string block(65536, 'x');
+        while (send_all(ssl, block)) {
+        }
+    } else if (path == "/announced-huge") {
+        send_all(ssl, "HTTP/1.1 200 OK\r\nContent-Length: 1200000000\r\nConnection: close\r\n\r\n");
+        const std::string block(65536, 'x');
+        while (send_all(ssl, block)) {
+        }
+    } else if (path == "/large-missing") {
+        send_all(ssl, with_body("404 Not Found", std::string(100000, 'x')));
+    } else if (path == "/no-reason") {
+        // As an HTTP/2 status line would be: the code alone.
+        send_all(ssl, "HTTP/1.1 404\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    } else if (path == "/loop") {
+        send_all(ssl, redirect_to("/loop"));
+    } else if (path.starts_with("/hop/")) {
+        const int left = std::stoi(path.substr(5));
+        send_all(ssl, redirect_to(left > 1 ? "/hop/" + std::to_string(left - 1) : "/ok"));
     } else {
         send_all(ssl, status_only("404 Not Found"));
     }

@@ -30,6 +30,13 @@ test_certificates make_test_certificates(const std::filesystem::path& folder);
 //   /stalled    200 promising 100 bytes, sends 5 and then nothing until the client leaves
 //   /to-http    302 to the same server's /ok over plain http
 //   /large      200 with 1000 bytes
+//   /drip       200 promising 1000 bytes, sent one every half second; so do paths below it
+//   /endless    200 without Content-Length, bytes without end
+//   /announced-huge  200 promising 1.2 GB, bytes without end
+//   /large-missing   404 with a 100000-byte page
+//   /no-reason  404 without a reason phrase, as HTTP/2 answers
+//   /loop       302 to itself
+//   /hop/N      302 to /hop/N-1, and /hop/1 to /ok: N redirects
 // and any path given to `serve`, which a fixed path's answer gives way to; other paths are
 // answered from the folder given to `serve_folder`, when there is one.
 class https_test_server {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Configures the project with update settings, without building it: an endpoint that is not https
-# is refused with the updater's own sentence, and accepted values, quotes and backslashes
-# included, reach the generated source as valid C++. Usage: update_settings_configure_test.sh
-# SOURCE_DIR CXX
+# is refused with the updater's own sentence, accepted values, quotes and backslashes included,
+# reach the generated source as valid C++, and the platform key names this machine.
+# Usage: update_settings_configure_test.sh SOURCE_DIR CXX
 set -euo pipefail
 source_dir=$1
 cxx=$2
@@ -30,5 +30,10 @@ generated=$work/build/host/updater/update_settings.cpp
 grep -qF '.endpoint = "HTTPS://example.test/a\"b\\c/latest.json",' "$generated" ||
     fail "endpoint not kept: $(cat "$generated")"
 grep -qF '.version = "0.1.14",' "$generated" || fail "version not kept: $(cat "$generated")"
+# The platform key names the machine built for, here this one, for the game and release.sh alike.
+arch=$(uname -m)
+grep -qF ".arch = \"$arch\"," "$generated" || fail "arch is not $arch: $(cat "$generated")"
+[ "$(cat "$work/build/update-platform-key")" = "linux-$arch" ] ||
+    fail "release.sh would name the platform $(cat "$work/build/update-platform-key" 2>&1)"
 "$cxx" -std=c++20 -fsyntax-only -I "$source_dir" "$generated" || fail "generated source invalid"
 echo "update settings configure test passed"

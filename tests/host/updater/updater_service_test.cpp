@@ -3,10 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <future>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/host/temp_folder.hpp"
@@ -39,8 +44,16 @@ std::string base64_of_file(const fs::path& file) {
     return read_text(encoded);
 }
 
+// A property list naming the executable `korvan`, told apart by its version.
+std::string info_plist(const std::string& version) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>CFBundleExecutable</key><string>korvan</string>"
+           "<key>CFBundleVersion</key><string>" +
+           version + "</string></dict></plist>\n";
+}
+
 void make_bundle(const fs::path& bundle, const std::string& version) {
-    write_text(bundle / "Contents/Info.plist", "<plist>" + version + "</plist>");
+    write_text(bundle / "Contents/Info.plist", info_plist(version));
     write_text(bundle / "Contents/MacOS/korvan", "#!/bin/sh\necho " + version + "\n");
     fs::permissions(bundle / "Contents/MacOS/korvan", fs::perms(0755), fs::perm_options::replace);
 }
@@ -48,11 +61,7 @@ void make_bundle(const fs::path& bundle, const std::string& version) {
 // Refuses every change, as a user cancelling the administrator's password prompt does.
 class cancelling_admin final : public privileged_mover {
 public:
-    privileged_outcome move(const fs::path&, const fs::path&) override {
-        ++calls;
-        return privileged_outcome::cancelled;
-    }
-    privileged_outcome remove_all(const fs::path&) override {
+    privileged_outcome replace_bundle(const fs::path&, const fs::path&) override {
         ++calls;
         return privileged_outcome::cancelled;
     }
@@ -74,18 +83,34 @@ protected:
         }
         public_key = base64_of_file(root / "main.pub");
 
-        make_bundle(root / "release/Korvan.app", "0.1.14");
-        run("tar -czf " + quoted(root / "good.tar.gz") + " -C " + quoted(root / "release") +
-            " Korvan.app");
+        const fs::path release = root / "release/Korvan.app";
+        make_bundle(release, "0.1.14");
+        pack("good.tar.gz");
         archive = read_text(root / "good.tar.gz");
-        fs::create_directory_symlink("/etc", root / "release/Korvan.app/Contents/escape");
-        run("tar -czf " + quoted(root / "hostile.tar.gz") + " -C " + quoted(root / "release") +
-            " Korvan.app");
+        // Bundles that could not start after the restart.
+        fs::permissions(release / "Contents/MacOS/korvan", fs::perms(0644));
+        pack("not-executable.tar.gz");
+        fs::remove(release / "Contents/MacOS/korvan");
+        pack("no-executable.tar.gz");
+        fs::create_directory(release / "Contents/MacOS/korvan");
+        pack("executable-folder.tar.gz");
+        fs::remove_all(release);
+        make_bundle(release, "0.1.14");
+        fs::create_directory_symlink("/etc", release / "Contents/escape");
+        pack("hostile.tar.gz");
 
         hashed_signature = sign("good.tar.gz", "main", false);
         plain_signature = sign("good.tar.gz", "main", true);
         other_key_signature = sign("good.tar.gz", "other", false);
         hostile_signature = sign("hostile.tar.gz", "main", false);
+        older_version_signature = sign("good.tar.gz", "main", false, "Korvan 0.1.13 linux-x86_64");
+        other_platform_signature =
+            sign("good.tar.gz", "main", false, "Korvan 0.1.14 linux-aarch64");
+        for (const char* broken :
+             {"not-executable.tar.gz", "no-executable.tar.gz", "executable-folder.tar.gz"}) {
+            broken_signatures[broken] = sign(broken, "main", false);
+            server->serve(std::string("/") + broken, read_text(root / broken));
+        }
         server->serve("/good.tar.gz", archive);
         server->serve("/unsized.tar.gz", archive, false);
         server->serve("/tampered.tar.gz", archive.substr(0, archive.size() - 1) + "x");
@@ -97,13 +122,23 @@ protected:
         fixtures.reset();
     }
 
-    // The base64 of the .minisig text: "ED" (hashed) or, when `plain`, "Ed".
-    static std::string sign(const std::string& file, const std::string& key, bool plain) {
+    // Packs the folder release/Korvan.app as tar does into `file`.
+    static void pack(const std::string& file) {
         const fs::path& root = fixtures->path();
-        const fs::path signature = root / (file + "." + key + (plain ? ".plain" : "") + ".minisig");
+        run("tar -czf " + quoted(root / file) + " -C " + quoted(root / "release") + " Korvan.app");
+    }
+
+    // The base64 of the .minisig text: "ED" (hashed) or, when `plain`, "Ed", with the trusted
+    // comment tools/release.sh writes for 0.1.14 unless another is given.
+    static std::string sign(const std::string& file, const std::string& key, bool plain,
+                            const std::string& comment = "Korvan 0.1.14 linux-x86_64") {
+        const fs::path& root = fixtures->path();
+        const fs::path signature =
+            root / (file + "." + key + (plain ? ".plain" : "") + "." +
+                    std::to_string(std::hash<std::string>()(comment)) + ".minisig");
         run(std::string("minisign -S ") + (plain ? "-l " : "") + "-s " +
             quoted(root / (key + ".key")) + " -m " + quoted(root / file) + " -x " +
-            quoted(signature));
+            quoted(signature) + " -t '" + comment + "'");
         return base64_of_file(signature);
     }
 
@@ -154,6 +189,9 @@ protected:
     static inline std::string plain_signature;
     static inline std::string other_key_signature;
     static inline std::string hostile_signature;
+    static inline std::string older_version_signature;
+    static inline std::string other_platform_signature;
+    static inline std::map<std::string, std::string> broken_signatures;
 
     temp_folder folder;
     fs::path installed = [this] {
@@ -235,6 +273,22 @@ TEST_F(UpdaterServiceTest, TheUpdateRecordCarriesAHandleAndTheManifestsFields) {
     EXPECT_THAT(request, HasSubstr("User-Agent: korvan-updater/0.1.13\r\n"));
 }
 
+// Hourly checks of a declined update keep one copy of it: every handle stands for the newest.
+TEST_F(UpdaterServiceTest, OnlyTheNewestOfferIsKeptAndEarlierHandlesStandForIt) {
+    updater_service service = service_for("/offer.json");
+    const json first = offer(service, "/good.tar.gz", hashed_signature);
+    server->serve("/offer.json",
+                  manifest_for("0.1.15", "/good.tar.gz", other_platform_signature).dump());
+    const json second = service.check(json::object());
+    EXPECT_EQ(second["version"], "0.1.15");
+    try {
+        service.download_and_install({{"rid", first["rid"]}}, [](const json&) {});
+        FAIL() << "installed what was offered first";
+    } catch (const std::exception& error) {
+        EXPECT_THAT(error.what(), HasSubstr("offered Korvan 0.1.15 linux-x86_64"));
+    }
+}
+
 TEST_F(UpdaterServiceTest, ACallersHeadersAreSentAndItsAcceptReplacesOurs) {
     updater_service service = service_for("/offer.json");
     server->serve("/offer.json", manifest_for("0.1.14", "/good.tar.gz", hashed_signature).dump());
@@ -295,6 +349,23 @@ TEST_F(UpdaterServiceTest, OnlyAVerifiedSafeArchiveReplacesTheBundle) {
         {"missing archive", "/missing", hashed_signature,
          "Download request failed with status: 404 Not Found"},
         {"a link leading outside", "/hostile.tar.gz", hostile_signature, "escape"},
+        {"an archive announced above the size limit", "/announced-huge", hashed_signature,
+         "larger than the limit of 268435456 bytes"},
+        {"a redirect loop", "/loop", hashed_signature, "Maximum (5) redirects followed"},
+        // A genuine release of another version or platform, offered as 0.1.14.
+        {"signed for an older version", "/good.tar.gz", older_version_signature,
+         "The signature was made for another version or platform than the offered Korvan 0.1.14 "
+         "linux-x86_64"},
+        {"signed for another platform", "/good.tar.gz", other_platform_signature,
+         "another version or platform"},
+        {"executable not executable", "/not-executable.tar.gz",
+         broken_signatures["not-executable.tar.gz"],
+         "The new app cannot start: Contents/MacOS/korvan is not executable"},
+        {"no executable", "/no-executable.tar.gz", broken_signatures["no-executable.tar.gz"],
+         "The new app cannot start: Contents/MacOS/korvan is missing"},
+        {"executable is a folder", "/executable-folder.tar.gz",
+         broken_signatures["executable-folder.tar.gz"],
+         "The new app cannot start: Contents/MacOS/korvan is not a regular file"},
     };
     for (const install_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,7 +377,7 @@ TEST_F(UpdaterServiceTest, OnlyAVerifiedSafeArchiveReplacesTheBundle) {
         try {
             service.download_and_install({{"rid", update["rid"]}}, [](const json&) {});
             EXPECT_EQ(c.error, std::string()) << "installed";
-            EXPECT_EQ(read_text(installed / "Contents/Info.plist"), "<plist>0.1.14</plist>");
+            EXPECT_EQ(read_text(installed / "Contents/Info.plist"), info_plist("0.1.14"));
         } catch (const std::exception& error) {
             EXPECT_THAT(error.what(), HasSubstr(c.error));
             EXPECT_NE(c.error, std::string()) << error.what();
@@ -355,12 +426,35 @@ TEST_F(UpdaterServiceTest, ProgressIsReportedPieceByPieceAndFinishedBeforeTheChe
     }
 }
 
+// The game is closing during a download that would go on for minutes: it ends at once, with
+// the installed bundle as it was and nothing left beside it.
+TEST_F(UpdaterServiceTest, StopEndsADownloadInFlightAndLeavesTheBundle) {
+    updater_service service = service_for("/offer.json");
+    const json update = offer(service, "/drip", hashed_signature);
+    const auto before = snapshot(installed);
+    std::promise<void> started;
+    auto outcome = std::async(std::launch::async, [&] {
+        bool first = true;
+        service.download_and_install({{"rid", update["rid"]}}, [&](const json&) {
+            if (std::exchange(first, false)) {
+                started.set_value();
+            }
+        });
+    });
+    ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    service.stop();
+    ASSERT_EQ(outcome.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_THROW(outcome.get(), https_error);
+    EXPECT_EQ(snapshot(installed), before);
+    EXPECT_THAT(folder_names(), ElementsAre("Korvan.app"));
+}
+
 TEST_F(UpdaterServiceTest, DownloadedBytesAreInstalledOnceThroughTheirHandle) {
     updater_service service = service_for("/offer.json");
     const json update = offer(service, "/good.tar.gz", hashed_signature);
     const json bytes = service.download({{"rid", update["rid"]}}, [](const json&) {});
     service.install({{"rid", update["rid"]}, {"bytesRid", bytes}});
-    EXPECT_EQ(read_text(installed / "Contents/Info.plist"), "<plist>0.1.14</plist>");
+    EXPECT_EQ(read_text(installed / "Contents/Info.plist"), info_plist("0.1.14"));
     EXPECT_THROW(service.install({{"rid", update["rid"]}, {"bytesRid", bytes}}),
                  std::runtime_error);
     EXPECT_THROW(service.download_and_install({{"rid", 999}}, [](const json&) {}),

@@ -59,6 +59,7 @@ void UIStatus::animateCurrencyChange(std::int64_t change, CountComplete onComple
     }
     isCounting = true;
     onCountComplete = std::move(onComplete);
+    pendingActionDistance = std::abs(static_cast<double>(change));
     if (soundManager != nullptr) {
         soundManager->playFreshClip(change > 0 ? GET_COINS_SOUND : LOSE_COINS_SOUND);
     }
@@ -110,16 +111,22 @@ std::int64_t UIStatus::shownCurrency() const {
 void UIStatus::advanceCount(double seconds) {
     const double remaining = static_cast<double>(targetCurrency) - displayCurrency;
     const double step = COUNT_SPEED * seconds;
-    if (std::abs(remaining) <= step + COUNT_TOLERANCE) {
+    const bool ends = std::abs(remaining) <= step + COUNT_TOLERANCE;
+    // The action's own change has been counted, even when the count it joined goes on.
+    const bool actionDue = ends || pendingActionDistance <= step + COUNT_TOLERANCE;
+    if (ends) {
         displayCurrency = static_cast<double>(targetCurrency);
         currency = targetCurrency;
         isCounting = false;
-        // Cleared before it runs, so that it runs once even if it starts a new count.
+    } else {
+        displayCurrency += remaining > 0 ? step : -step;
+        pendingActionDistance -= step;
+    }
+    // Cleared before it runs, so that it runs once even if it starts a new count.
+    if (actionDue) {
         if (CountComplete done = std::exchange(onCountComplete, nullptr)) {
             done();
         }
-    } else {
-        displayCurrency += remaining > 0 ? step : -step;
     }
     showCurrency();
 }

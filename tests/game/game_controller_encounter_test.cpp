@@ -81,6 +81,11 @@ protected:
         app->settle();
     }
     void run(double ms) { app->run(ms); }
+    // A press on the window and the work it started.
+    void press(double x, double y) {
+        app->pointer.pointerDown({x, y, engine::PointerEvent::PRIMARY});
+        app->settle();
+    }
     // Frames until `done` holds, at most `limitMs` of them; the time it took in ms.
     template <class Done>
     double runUntil(Done done, double limitMs = 60000) {
@@ -304,6 +309,38 @@ TEST_F(GameControllerEncounterTest, AWinThatEmptiesTheBatteryCountsFirstThenSheF
     EXPECT_EQ(heroine().sprite()->x(), Character::HOME_X);
     runUntilState(GameState::ROOM_SCENE);
     EXPECT_EQ(state(), GameState::ROOM_SCENE);
+}
+
+TEST_F(GameControllerEncounterTest, AFightAfterBuyingThePcEndsWithoutWaitingForThePurchasesCount) {
+    start({{"stamina", 50}, {"currency", 300000}});
+    // The shop, its carousel turned twice to the PC, bought, and left.
+    press(155, 178);
+    runUntil([&] { return controller->shop().shopState() == ShopScene::ShopState::CAROUSEL; });
+    press(190, 77);
+    press(190, 77);
+    press(120, 155);
+    ASSERT_EQ(saveData->getData().currency, 50000);
+    press(33, 39);
+    ASSERT_TRUE(controller->status().counting());
+    // Counting 250,000 down takes 500 s; a fight won meanwhile pays kind 1's 10 + floor(0.5 × 21).
+    encounter(KIND_1);
+    fight(WIN);
+    app->random.setOtherwise(0.5);
+    runUntil([&] { return store.writes.size() >= 2 && store.writes.back() == "currency=50020"; });
+    app->random.setOtherwise(NO_ENCOUNTER);
+    ASSERT_EQ(store.writes.back(), "currency=50020");
+    EXPECT_EQ(state(), GameState::BATTLE_SCENE);
+    // The fight's own change is counted in a few frames, and play resumes then.
+    const double ms = runUntil([&] { return state() != GameState::BATTLE_SCENE; }, 15000);
+    EXPECT_LT(ms, 15000);
+    EXPECT_EQ(state(), GameState::ACTIVE);
+    EXPECT_EQ(heroine().sprite()->x(), Character::HOME_X);
+    // The purchase's count goes on, and comes to rest on the saved balance.
+    EXPECT_TRUE(controller->status().counting());
+    EXPECT_GT(controller->status().shownCurrency(), 50020);
+    runUntil([&] { return !controller->status().counting(); }, 600000);
+    EXPECT_EQ(controller->status().shownCurrency(), 50020);
+    EXPECT_EQ(controller->currency(), 50020);
 }
 
 }  // namespace

@@ -160,6 +160,7 @@ void GameController::enterRoom() {
     uiStatus.setCharging(true);
     roomScene.enter([this] { exitRoom(); });
     bringUIToFront();
+    uiSettings.bringOverlayToFront();
 }
 
 void GameController::exitRoom() {
@@ -187,6 +188,7 @@ void GameController::enterShop() {
     shopScene.enter([this] { exitShop(); });
     bringUIToFront();
     shopScene.bringDialogueToFront();
+    uiSettings.bringOverlayToFront();
 }
 
 void GameController::exitShop() {
@@ -197,6 +199,7 @@ void GameController::exitShop() {
 void GameController::enterTetris() {
     tetrisScene.enter([this] { exitTetris(); });
     bringUIToFront();
+    uiSettings.bringOverlayToFront();
 }
 
 void GameController::exitTetris() {
@@ -308,6 +311,8 @@ engine::Task<void> GameController::runEncounter() {
     try {
         auto setUp = battleScene->setupBattle(pendingEnemyId, kind.loseChance);
         co_await std::move(setUp);
+        // The enemy and the heroine came up over an open settings overlay.
+        uiSettings.bringOverlayToFront();
         // The player went to the room or the shop, or the heroine collapsed, while the fight
         // was loading: that encounter no longer fits.
         if (!encounterStillWanted()) {
@@ -326,6 +331,8 @@ engine::Task<void> GameController::runEncounter() {
         auto opened =
             dialogueScene.startDialogue(pendingEnemyId, isUserActive, [this] { startBattle(); });
         co_await std::move(opened);
+        // So did the dialogue box.
+        uiSettings.bringOverlayToFront();
         started = true;
     } catch (const std::exception& error) {
         host.log(std::string("An encounter could not start: ") + error.what());

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -13,6 +15,7 @@
 #include "engine/scene/stage.hpp"
 #include "game/game_controller.hpp"
 #include "game/save_data_manager.hpp"
+#include "tests/engine/scene/surface_probe.hpp"
 #include "tests/game/fake_host.hpp"
 #include "tests/game/headless_app.hpp"
 #include "tests/game/memory_store.hpp"
@@ -121,6 +124,54 @@ protected:
         app->random.setOtherwise(outcome);
         runUntilState(GameState::BATTLE_SCENE);
         app->random.setOtherwise(NO_ENCOUNTER);
+    }
+
+    // Opens the settings overlay from its icon, the host answering that the window is not on
+    // top.
+    void openSettings() {
+        host->on("window", "isAlwaysOnTop", [](const json&) { return json(false); });
+        press(16, 176);
+        ASSERT_TRUE(controller->settings().isOverlayOpen());
+    }
+    // The frame's pixels, by position.
+    std::map<std::pair<int, int>, engine::testing::Rgb> frame() {
+        app->runtime.render();
+        std::map<std::pair<int, int>, engine::testing::Rgb> pixels;
+        for (int y = 0; y < 192; ++y) {
+            for (int x = 0; x < 240; ++x) {
+                pixels[{x, y}] = engine::testing::rgbAt(app->runtime.renderer(), x, y);
+            }
+        }
+        return pixels;
+    }
+    // The pixels that the frame now shows otherwise than an earlier frame with the overlay
+    // open. The dim background lets at most 15 % of what moves beneath it through, so no
+    // channel changes by more than that while nothing is drawn over the overlay.
+    std::vector<std::pair<int, int>> overlayPixelsChangedSince(
+        const std::map<std::pair<int, int>, engine::testing::Rgb>& before) {
+        constexpr int SEEN_THROUGH = 0x28;
+        constexpr int BRIGHT = 0x80;
+        const auto now = frame();
+        std::vector<std::pair<int, int>> changed;
+        std::size_t bright = 0;
+        for (const auto& [at, was] : before) {
+            bright += std::max({was.r, was.g, was.b}) >= BRIGHT ? 1 : 0;
+            const auto& is = now.at(at);
+            if (std::abs(is.r - was.r) > SEEN_THROUGH || std::abs(is.g - was.g) > SEEN_THROUGH ||
+                std::abs(is.b - was.b) > SEEN_THROUGH) {
+                changed.push_back(at);
+            }
+        }
+        // The title, the labels and the switches were showing.
+        EXPECT_GT(bright, 300U);
+        return changed;
+    }
+    // A press on the overlay's SOUND switch flips it.
+    void expectTheSoundSwitchTakesAPress() {
+        const bool before = controller->settings().overlayValues().soundEnabled;
+        press(168, 63);
+        ASSERT_TRUE(controller->settings().isOverlayOpen());
+        EXPECT_NE(controller->settings().overlayValues().soundEnabled, before);
     }
 
     GameState state() const { return controller->state(); }
@@ -341,6 +392,36 @@ TEST_F(GameControllerEncounterTest, AFightAfterBuyingThePcEndsWithoutWaitingForT
     runUntil([&] { return !controller->status().counting(); }, 600000);
     EXPECT_EQ(controller->status().shownCurrency(), 50020);
     EXPECT_EQ(controller->currency(), 50020);
+}
+
+TEST_F(GameControllerEncounterTest, AnEncounterComesUpBeneathAnOpenSettingsOverlay) {
+    start();
+    activity(true);
+    openSettings();
+    const auto overlay = frame();
+    run(300);
+    encounter(KIND_1);
+    ASSERT_EQ(state(), GameState::DIALOGUE_SCENE);
+    run(1200);
+    EXPECT_EQ(overlayPixelsChangedSince(overlay).size(), 0U);
+    expectTheSoundSwitchTakesAPress();
+}
+
+TEST_F(GameControllerEncounterTest, ACollapseIntoTheRoomKeepsAnOpenSettingsOverlayOnTop) {
+    // The battery empties after 108 s of typing, and she collapses.
+    start({{"stamina", 1}});
+    activity(true);
+    openSettings();
+    const auto overlay = frame();
+    runUntil([&] { return state() == GameState::ROOM_SCENE; }, 120000);
+    ASSERT_EQ(state(), GameState::ROOM_SCENE);
+    // The room's pictures load in the meantime.
+    run(500);
+    EXPECT_EQ(overlayPixelsChangedSince(overlay).size(), 0U);
+    expectTheSoundSwitchTakesAPress();
+    // A press on the dim background, where the settings icon lies beneath, closes it.
+    press(16, 176);
+    EXPECT_FALSE(controller->settings().isOverlayOpen());
 }
 
 }  // namespace

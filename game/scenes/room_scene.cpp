@@ -251,6 +251,14 @@ engine::Task<void> RoomScene::usePowerCell(std::weak_ptr<bool> living) {
     powerCellInUse = true;
     // At full stamina the cell is used up for nothing.
     const double stamina = std::min(MAX_STAMINA, staminaSource() + POWER_CELL_STAMINA);
+    // The live stamina takes the cell before its save is awaited, so that leaving the room
+    // meanwhile saves the raised value after this write, not the old one.
+    if (onStaminaChange) {
+        onStaminaChange(stamina);
+    }
+    if (uiStatus != nullptr) {
+        uiStatus->setBattery(static_cast<int>(std::floor(stamina)));
+    }
     try {
         auto staminaSaved = saveDataManager->setStamina(stamina);
         co_await std::move(staminaSaved);
@@ -260,12 +268,6 @@ engine::Task<void> RoomScene::usePowerCell(std::weak_ptr<bool> living) {
     }
     if (living.expired()) {
         co_return;
-    }
-    if (onStaminaChange) {
-        onStaminaChange(stamina);
-    }
-    if (uiStatus != nullptr) {
-        uiStatus->setBattery(static_cast<int>(std::floor(stamina)));
     }
     try {
         auto countSaved = saveDataManager->addItemQuantity(POWER_CELL_ID, -1);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real window under a window manager: undecorated, 240 × 192, named "Korvan", not above
 # other windows; a primary-button drag moves it; a secondary-button drag and a click do not;
-# closing it ends the process with status 0.
+# the close button ends at its last pixel; closing it ends the process with status 0.
 korvan=$1
 source "$(dirname "$0")/e2e_lib.sh"
 export XDG_DATA_HOME=$work/data
@@ -23,8 +23,13 @@ hints=$(xprop -id "$window" WM_NORMAL_HINTS)
 echo "$hints" | grep -q "program specified minimum size: 240 by 192" || fail "resizable: $hints"
 echo "$hints" | grep -q "program specified maximum size: 240 by 192" || fail "resizable: $hints"
 
-# The room, where a press on the scenery drags the window too.
 press_start
+# The close button spans x 218 to 233: a click one pixel right of it leaves the game running.
+click 234 14
+sleep 0.5
+kill -0 "$korvan_pid" 2>/dev/null || fail "a click at x 234, right of the close button, closed the game"
+
+# The room, where a press on the scenery drags the window too.
 click 85 178
 sleep 1
 read -r x0 y0 < <(position "$window")
@@ -55,4 +60,9 @@ read -r x2 y2 < <(position "$window")
 [ "$x2 $y2" = "$((x0 - 40)) $((y0 + 30))" ] || fail "primary drag: $x0 $y0 -> $x2 $y2"
 
 close_korvan
+
+# A fresh game: the close button's last pixel column closes it.
+launch "$korvan" last-pixel
+press_start
+close_korvan 233 14
 echo "window test passed"

@@ -109,6 +109,25 @@ TEST_F(SimulationTest, ALateListenerHearsTheActivityWhenTheMonitorRepeatsIt) {
                                    host::activity_monitor::REPEAT_EVERY * POLL_MS);
 }
 
+TEST_F(SimulationTest, TheCloseButtonEndsAtItsLastPixel) {
+    // In play the close button spans x 218 to 233 and y 6 to 21.
+    const struct {
+        const char* press;
+        const char* call;
+    } cases[] = {
+        {"press 233 14\n", "close"},         {"press 234 14\n", "startDragging"},
+        {"press 217 14\n", "startDragging"}, {"press 218 14\n", "close"},
+        {"press 226 21\n", "close"},         {"press 226 22\n", "startDragging"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.press);
+        const auto events = run(std::string(START) + "wait 200\n" + c.press + "wait 100\n");
+        const auto calls = only(events, "host");
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back()["call"], c.call);
+    }
+}
+
 TEST_F(SimulationTest, APressOnStartsEmptyMiddleDragsTheWindowInsteadOfStarting) {
     const auto events = run("press 85 157\nwait 100\nstate\n");
     const auto calls = only(events, "host");

@@ -10,6 +10,7 @@
 #include "engine/clock/frame_clock.hpp"
 #include "engine/random/random_source.hpp"
 #include "game/enemy_kind.hpp"
+#include "game/frame_time.hpp"
 #include "game/host.hpp"
 #include "game/launch_logged.hpp"
 #include "game/save_data_manager.hpp"
@@ -243,13 +244,13 @@ void GameController::update(double delta) {
     updateStamina(seconds);
     if (currentState == GameState::IDLE) {
         idleTimer += seconds;
-        if (idleTimer >= IDLE_SCENE_DELAY) {
+        if (hasReached(idleTimer, IDLE_SCENE_DELAY)) {
             setState(GameState::IDLE_SCENE);
         }
     }
     if (currentState == GameState::ACTIVE && !isStaminaDepleted) {
         battleTimer += seconds;
-        if (battleTimer >= BATTLE_INTERVAL) {
+        if (hasReached(battleTimer, BATTLE_INTERVAL)) {
             battleTimer = 0;
             if (app.random.next() < BATTLE_CHANCE) {
                 startDialogueAndBattle();

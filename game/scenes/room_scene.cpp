@@ -13,6 +13,7 @@
 #include "engine/scene/picture.hpp"
 #include "engine/scene/shape.hpp"
 #include "engine/scene/stage.hpp"
+#include "game/frame_time.hpp"
 #include "game/host.hpp"
 #include "game/launch_logged.hpp"
 #include "game/layers/sound_manager.hpp"
@@ -121,7 +122,7 @@ void RoomScene::update(double delta) {
     drops->fall(seconds);
     frameTimer += ms;
     // At most one frame a tick; the rest of the time is carried over.
-    if (frameTimer >= FRAME_DURATION_MS) {
+    if (hasReached(frameTimer, FRAME_DURATION_MS)) {
         frameTimer -= FRAME_DURATION_MS;
         showFrame((frameIndex + 1) % static_cast<int>(frames.size()));
     }

@@ -10,6 +10,7 @@
 #include "engine/scene/container.hpp"
 #include "engine/scene/stage.hpp"
 #include "engine/scene/text.hpp"
+#include "game/frame_time.hpp"
 #include "game/layers/sound_manager.hpp"
 #include "game/pixel_font.hpp"
 
@@ -133,7 +134,7 @@ void UIStatus::advanceCount(double seconds) {
 
 void UIStatus::advanceFlash(double ms) {
     flashTimer += ms;
-    if (flashTimer < FLASH_SPEED) {
+    if (!hasReached(flashTimer, FLASH_SPEED)) {
         return;
     }
     flashTimer -= FLASH_SPEED;
@@ -148,7 +149,7 @@ void UIStatus::advanceFlash(double ms) {
 
 void UIStatus::advanceCharging(double ms) {
     chargingAnimTimer += ms;
-    if (chargingAnimTimer < CHARGING_ANIM_SPEED) {
+    if (!hasReached(chargingAnimTimer, CHARGING_ANIM_SPEED)) {
         return;
     }
     chargingAnimTimer -= CHARGING_ANIM_SPEED;

@@ -163,6 +163,25 @@ TEST_F(TetrisSceneTest, GravityRunsOnTheTicksOnlyWhilePlaying) {
     EXPECT_FALSE(scene.isActive());
 }
 
+TEST_F(TetrisSceneTest, GravityStepsEverySixtiethFrameOfA60HzClock) {
+    int frame = 0;
+    std::vector<int> stepsAt;
+    app.ticker.add([&](double delta) {
+        ++frame;
+        const int before = piece().y;
+        scene.update(delta);
+        if (piece().y != before) {
+            stepsAt.push_back(frame);
+        }
+    });
+    app.random.queue({drawFor(I)});
+    pressStart();
+    // Frame deltas summed in floating point fall a hair short of 1000 ms at some of the
+    // clock's moments; each step still comes on the 60th frame.
+    app.run(10 * 1000);
+    EXPECT_EQ(stepsAt, (std::vector<int>{60, 120, 180, 240, 300, 360, 420, 480, 540, 600}));
+}
+
 // Redrawing an unchanged board and piece would draw the same picture: such a tick draws
 // nothing, and the next change shows at the next tick.
 TEST_F(TetrisSceneTest, OnlyATickAfterAChangeDrawsTheBoardAnew) {

@@ -71,9 +71,9 @@ TEST_F(SimulationTest, TypingWalksStoppingIdlesAndTenIdleSecondsChangeTheScene) 
     EXPECT_GE(idleAt, stoppedAt + HOLD_MS);
     EXPECT_LE(idleAt, stoppedAt + LAST_SEEN_MS + HOLD_MS + POLL_MS);
     const double idleFor = changes[2]["t"].get<double>() - idleAt;
-    // Ten seconds of 60 Hz frames, give or take the frame that crosses the line.
-    EXPECT_GE(idleFor, 10000);
-    EXPECT_LE(idleFor, 10000 + Simulation::FRAME_MS + 1);
+    // Ten seconds of 60 Hz frames, the first of which began before she stood.
+    EXPECT_GE(idleFor, 10000 - Simulation::FRAME_MS - 1);
+    EXPECT_LE(idleFor, 10000);
     const auto snapshots = only(events, "snapshot");
     EXPECT_EQ(snapshots[0]["state"], "IDLE");
     EXPECT_EQ(snapshots[1]["state"], "IDLE_SCENE");

@@ -10,6 +10,7 @@
 #include "engine/clock/frame_clock.hpp"
 #include "engine/random/random_source.hpp"
 #include "game/enemy_kind.hpp"
+#include "game/frame_time.hpp"
 #include "game/host.hpp"
 #include "game/launch_logged.hpp"
 #include "game/save_data_manager.hpp"
@@ -160,6 +161,7 @@ void GameController::enterRoom() {
     uiStatus.setCharging(true);
     roomScene.enter([this] { exitRoom(); });
     bringUIToFront();
+    uiSettings.bringOverlayToFront();
 }
 
 void GameController::exitRoom() {
@@ -187,6 +189,7 @@ void GameController::enterShop() {
     shopScene.enter([this] { exitShop(); });
     bringUIToFront();
     shopScene.bringDialogueToFront();
+    uiSettings.bringOverlayToFront();
 }
 
 void GameController::exitShop() {
@@ -197,6 +200,7 @@ void GameController::exitShop() {
 void GameController::enterTetris() {
     tetrisScene.enter([this] { exitTetris(); });
     bringUIToFront();
+    uiSettings.bringOverlayToFront();
 }
 
 void GameController::exitTetris() {
@@ -240,13 +244,13 @@ void GameController::update(double delta) {
     updateStamina(seconds);
     if (currentState == GameState::IDLE) {
         idleTimer += seconds;
-        if (idleTimer >= IDLE_SCENE_DELAY) {
+        if (hasReached(idleTimer, IDLE_SCENE_DELAY)) {
             setState(GameState::IDLE_SCENE);
         }
     }
     if (currentState == GameState::ACTIVE && !isStaminaDepleted) {
         battleTimer += seconds;
-        if (battleTimer >= BATTLE_INTERVAL) {
+        if (hasReached(battleTimer, BATTLE_INTERVAL)) {
             battleTimer = 0;
             if (app.random.next() < BATTLE_CHANCE) {
                 startDialogueAndBattle();
@@ -308,6 +312,8 @@ engine::Task<void> GameController::runEncounter() {
     try {
         auto setUp = battleScene->setupBattle(pendingEnemyId, kind.loseChance);
         co_await std::move(setUp);
+        // The enemy and the heroine came up over an open settings overlay.
+        uiSettings.bringOverlayToFront();
         // The player went to the room or the shop, or the heroine collapsed, while the fight
         // was loading: that encounter no longer fits.
         if (!encounterStillWanted()) {
@@ -326,6 +332,8 @@ engine::Task<void> GameController::runEncounter() {
         auto opened =
             dialogueScene.startDialogue(pendingEnemyId, isUserActive, [this] { startBattle(); });
         co_await std::move(opened);
+        // So did the dialogue box.
+        uiSettings.bringOverlayToFront();
         started = true;
     } catch (const std::exception& error) {
         host.log(std::string("An encounter could not start: ") + error.what());

@@ -85,6 +85,7 @@ public:
     const RoomScene& room() const { return roomScene; }
     const TetrisScene& tetris() const { return tetrisScene; }
     const ShopScene& shop() const { return shopScene; }
+    const UISettings& settings() const { return uiSettings; }
 
     void setState(GameState newState);
     void enterRoom();
@@ -115,7 +116,8 @@ private:
     void launch(engine::Task<void> task);
     void returnToPlay();
     // Keeps the close button, sound button, settings icon and status display above a scene
-    // that has just brought itself to the top.
+    // that has just brought itself to the top. Its callers then bring an open settings overlay
+    // back up, so that it stays over everything while the player uses it.
     void bringUIToFront();
     engine::Task<void> runEncounter();
     // The fight finished loading into a game that can still have it.

@@ -8,6 +8,7 @@
 #include "engine/assets/asset_loader.hpp"
 #include "engine/scene/container.hpp"
 #include "engine/scene/picture.hpp"
+#include "game/frame_time.hpp"
 
 namespace game {
 
@@ -76,7 +77,7 @@ void SpriteAnimator::update(double delta) {
         return;
     }
     frameTimer += delta * 1000 / 60;
-    if (frameTimer >= animations.frameDuration()) {
+    if (hasReached(frameTimer, animations.frameDuration())) {
         frameTimer -= animations.frameDuration();
         step();
     }

@@ -72,8 +72,19 @@ void Startup::installDragRule() {
 }
 
 engine::Task<void> Startup::start(GameOptions options) {
-    auto saving = saveDataManager->setSoundEnabled(options.soundEnabled);
-    co_await std::move(saving);
+    std::exception_ptr refused;
+    try {
+        auto saving = saveDataManager->setSoundEnabled(options.soundEnabled);
+        co_await std::move(saving);
+    } catch (...) {
+        refused = std::current_exception();
+    }
+    if (refused) {
+        // The title stays, and the next START tries again.
+        fail("cannot save the sound choice", refused);
+        started = false;
+        co_return;
+    }
     title.reset();
     gameController = std::make_unique<GameController>(app, host, *saveDataManager);
     if (controllerCreated) {

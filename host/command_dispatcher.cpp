@@ -11,7 +11,7 @@
 namespace host {
 
 command_dispatcher::command_dispatcher(engine::Executor main, engine::Executor workers)
-    : main_thread(std::move(main)), pool(std::move(workers)) {}
+    : main_thread(std::move(main)), pool(workers), in_order(std::move(workers)) {}
 
 void command_dispatcher::add(const std::string& service, const std::string& operation,
                              runs_on where, handler run) {
@@ -60,7 +60,8 @@ engine::Task<nlohmann::json> command_dispatcher::call(std::string service, std::
         }
     };
     const bool returns = target.returns;
-    auto result = engine::runOn(target.where, std::move(work));
+    auto result = target.in_order ? in_order.run(std::move(work))
+                                  : engine::runOn(target.where, std::move(work));
     nlohmann::json reply = co_await std::move(result);
     if (!returns) {
         // Parks the caller on a timer that never expires; the process ends around it.

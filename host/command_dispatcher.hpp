@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/async/task.hpp"
+#include "host/serial_queue.hpp"
 
 namespace host {
 
@@ -17,7 +18,9 @@ namespace host {
 class command_dispatcher {
 public:
     // Window operations must run on the main thread; everything else runs on the pool.
-    enum class runs_on { main_thread, pool };
+    // Operations `in_order` run on the pool one at a time, in the order they were called, so
+    // that two writes of one store key land as they were made.
+    enum class runs_on { main_thread, pool, in_order };
     using handler = std::function<nlohmann::json(const nlohmann::json& args)>;
     using operation_name = std::pair<std::string, std::string>;
 
@@ -43,11 +46,13 @@ private:
     struct entry {
         engine::Executor where;
         handler run;
+        bool in_order = false;
         bool returns = true;
     };
 
     engine::Executor main_thread;
     engine::Executor pool;
+    serial_queue in_order;
     std::map<operation_name, entry> handlers;
     std::vector<operation_name> order;
     std::set<operation_name> granted;

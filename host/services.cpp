@@ -9,28 +9,30 @@ namespace {
 using nlohmann::json;
 using runs_on = command_dispatcher::runs_on;
 
+// The store's operations run one at a time in the order they were called: a later write of a
+// key never lands before an earlier one.
 void register_store(command_dispatcher& dispatcher, store_registry& stores) {
     auto store_of = [&stores](const json& args) -> KeyValueStore& {
         return stores.store(args.at("rid").get<std::uint32_t>());
     };
-    dispatcher.add("store", "load", runs_on::pool, [&stores](const json& args) {
+    dispatcher.add("store", "load", runs_on::in_order, [&stores](const json& args) {
         return json(
             stores.load(args.at("path").get<std::string>(), args.value("options", json::object())));
     });
-    dispatcher.add("store", "get", runs_on::pool, [store_of](const json& args) {
+    dispatcher.add("store", "get", runs_on::in_order, [store_of](const json& args) {
         auto [value, exists] = store_of(args).get(args.at("key").get<std::string>());
         return json::array({std::move(value), exists});
     });
-    dispatcher.add("store", "set", runs_on::pool, [store_of](const json& args) {
+    dispatcher.add("store", "set", runs_on::in_order, [store_of](const json& args) {
         store_of(args).set(args.at("key").get<std::string>(), args.value("value", json()));
         return json();
     });
-    dispatcher.add("store", "save", runs_on::pool, [store_of](const json& args) {
+    dispatcher.add("store", "save", runs_on::in_order, [store_of](const json& args) {
         store_of(args).save();
         return json();
     });
     // Offered by the store but not granted to the game.
-    dispatcher.add("store", "keys", runs_on::pool,
+    dispatcher.add("store", "keys", runs_on::in_order,
                    [store_of](const json& args) { return json(store_of(args).keys()); });
 }
 

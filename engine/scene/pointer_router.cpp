@@ -1,6 +1,7 @@
 #include "engine/scene/pointer_router.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/container.hpp"
 #include "engine/scene/stage.hpp"
@@ -15,8 +16,12 @@ std::vector<PointerRouter::Tracked> PointerRouter::chainOf(Node* hit) {
     return chain;
 }
 
+Node* PointerRouter::hitAt(double x, double y) const {
+    return stage_.hitTest(std::floor(x) + 0.5, std::floor(y) + 0.5);
+}
+
 bool PointerRouter::pointerDown(const PointerEvent& event) {
-    Node* hit = stage_.hitTest(event.x, event.y);
+    Node* hit = hitAt(event.x, event.y);
     // The chain is fixed before any handler runs; a node a handler destroys is skipped, and
     // each handler runs from a copy, so that it may destroy its own node.
     for (const Tracked& t : chainOf(hit)) {
@@ -62,7 +67,7 @@ Cursor PointerRouter::cursorOf(Node* hit) {
 
 void PointerRouter::pointerMove(double x, double y) {
     pointer_ = Point{x, y};
-    Node* hit = stage_.hitTest(x, y);
+    Node* hit = hitAt(x, y);
     cursor_ = cursorOf(hit);
     // The usual case, on every frame: the pointer is over what it was over.
     if (!stillHovered(hit)) {

@@ -17,7 +17,9 @@ class Stage;
 // Delivers the window's pointer to the stage. A press goes to the topmost interactive node
 // under the pointer and then to the containers that hold it, innermost first; hovering tells
 // nodes when the pointer comes over them and leaves, and picks the cursor the window shows.
-// Handlers may change or destroy any part of the stage.
+// Handlers may change or destroy any part of the stage. The pointer hits what covers the
+// centre of the surface pixel it lies on, as drawing fills a pixel by its centre, so a control
+// ends at its last pixel; the events carry the position as given.
 class PointerRouter {
 public:
     using PressListener = std::function<void(const PointerEvent&, bool taken)>;
@@ -47,6 +49,8 @@ private:
         bool alive() const { return !lifetime.expired(); }
     };
 
+    // The topmost interactive node at the centre of the pixel holding (x, y).
+    Node* hitAt(double x, double y) const;
     // The hit node and its ancestors, innermost first.
     static std::vector<Tracked> chainOf(Node* hit);
     // Whether that chain is the hovered one, found without building it.

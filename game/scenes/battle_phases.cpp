@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/frame_time.hpp"
+
 namespace game {
 
 void BattlePhases::setUp(double loseChance) {
@@ -26,7 +28,7 @@ BattlePhases::Action BattlePhases::advance(double delta) {
     phaseTimer += seconds;
     switch (currentPhase) {
         case Phase::STANDBY:
-            if (phaseTimer >= STANDBY_SECONDS) {
+            if (hasReached(phaseTimer, STANDBY_SECONDS)) {
                 enter(Phase::APPROACH);
             }
             return Action::NONE;

@@ -9,6 +9,7 @@
 #include "engine/assets/asset_loader.hpp"
 #include "engine/random/random_source.hpp"
 #include "engine/scene/stage.hpp"
+#include "game/frame_time.hpp"
 #include "game/layers/sound_manager.hpp"
 #include "game/scenes/speech_box.hpp"
 
@@ -86,7 +87,7 @@ void DialogueScene::update(double delta) {
     }
     if (autoAdvance && speechBox->isComplete()) {
         autoAdvanceTimer += ms;
-        if (autoAdvanceTimer >= AUTO_ADVANCE_DELAY) {
+        if (hasReached(autoAdvanceTimer, AUTO_ADVANCE_DELAY)) {
             autoAdvanceTimer = 0;
             nextLine();
         }

@@ -13,6 +13,7 @@
 #include "engine/scene/picture.hpp"
 #include "engine/scene/shape.hpp"
 #include "engine/scene/stage.hpp"
+#include "game/frame_time.hpp"
 #include "game/host.hpp"
 #include "game/launch_logged.hpp"
 #include "game/layers/sound_manager.hpp"
@@ -121,7 +122,7 @@ void RoomScene::update(double delta) {
     drops->fall(seconds);
     frameTimer += ms;
     // At most one frame a tick; the rest of the time is carried over.
-    if (frameTimer >= FRAME_DURATION_MS) {
+    if (hasReached(frameTimer, FRAME_DURATION_MS)) {
         frameTimer -= FRAME_DURATION_MS;
         showFrame((frameIndex + 1) % static_cast<int>(frames.size()));
     }
@@ -251,6 +252,14 @@ engine::Task<void> RoomScene::usePowerCell(std::weak_ptr<bool> living) {
     powerCellInUse = true;
     // At full stamina the cell is used up for nothing.
     const double stamina = std::min(MAX_STAMINA, staminaSource() + POWER_CELL_STAMINA);
+    // The live stamina takes the cell before its save is awaited, so that leaving the room
+    // meanwhile saves the raised value after this write, not the old one.
+    if (onStaminaChange) {
+        onStaminaChange(stamina);
+    }
+    if (uiStatus != nullptr) {
+        uiStatus->setBattery(static_cast<int>(std::floor(stamina)));
+    }
     try {
         auto staminaSaved = saveDataManager->setStamina(stamina);
         co_await std::move(staminaSaved);
@@ -260,12 +269,6 @@ engine::Task<void> RoomScene::usePowerCell(std::weak_ptr<bool> living) {
     }
     if (living.expired()) {
         co_return;
-    }
-    if (onStaminaChange) {
-        onStaminaChange(stamina);
-    }
-    if (uiStatus != nullptr) {
-        uiStatus->setBattery(static_cast<int>(std::floor(stamina)));
     }
     try {
         auto countSaved = saveDataManager->addItemQuantity(POWER_CELL_ID, -1);

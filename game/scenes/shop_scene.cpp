@@ -15,6 +15,7 @@
 #include "engine/scene/shape.hpp"
 #include "engine/scene/stage.hpp"
 #include "engine/scene/text.hpp"
+#include "game/frame_time.hpp"
 #include "game/host.hpp"
 #include "game/layers/sound_manager.hpp"
 #include "game/pixel_font.hpp"
@@ -178,7 +179,7 @@ void ShopScene::update(double delta) {
     const double ms = delta * 1000 / 60;
     if (speechBox->isComplete()) {
         dialogueTimer += ms;
-        if (dialogueTimer >= DIALOGUE_END_DELAY) {
+        if (hasReached(dialogueTimer, DIALOGUE_END_DELAY)) {
             showCarousel();
         }
     } else if (speechBox->type(ms)) {

@@ -8,6 +8,7 @@
 #include "engine/scene/picture.hpp"
 #include "engine/scene/shape.hpp"
 #include "engine/scene/text.hpp"
+#include "game/frame_time.hpp"
 #include "game/pixel_font.hpp"
 
 namespace game {
@@ -68,7 +69,7 @@ bool SpeechBox::type(double ms) {
         return false;
     }
     charTimer += ms;
-    if (charTimer < CHARACTER_MS) {
+    if (!hasReached(charTimer, CHARACTER_MS)) {
         return false;
     }
     charTimer -= CHARACTER_MS;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/random/random_source.hpp"
+#include "game/frame_time.hpp"
 
 namespace game {
 
@@ -186,7 +187,7 @@ void TetrisRules::fall(double ms) {
         return;
     }
     sinceLastDrop += ms;
-    if (sinceLastDrop < interval) {
+    if (!hasReached(sinceLastDrop, interval)) {
         return;
     }
     // The excess is dropped, not carried.

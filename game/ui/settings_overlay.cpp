@@ -48,4 +48,8 @@ SettingsOverlay::Values SettingsOverlay::values() const {
     return {soundRow->value(), volumeRow->value(), onTopRow->value()};
 }
 
+void SettingsOverlay::bringToFront() {
+    container->bringToFront();
+}
+
 }  // namespace game

@@ -41,6 +41,8 @@ public:
 
     // What the rows show.
     Values values() const;
+    // Moves the whole page to the top of the stage.
+    void bringToFront();
 
 private:
     engine::Container* container = nullptr;

@@ -93,6 +93,12 @@ void UISettings::bringToFront() {
     container->bringToFront();
 }
 
+void UISettings::bringOverlayToFront() {
+    if (overlay) {
+        overlay->bringToFront();
+    }
+}
+
 void UISettings::pressIcon() {
     if (overlay) {
         closeOverlay();

@@ -33,6 +33,8 @@ public:
     engine::Task<void> init();
     // Moves the icon to the top of the stage; an open overlay stays where it is.
     void bringToFront();
+    // Moves an open overlay back to the top of the stage, over whatever came up since.
+    void bringOverlayToFront();
     // Told after the SOUND switch has changed the setting.
     void setOnSoundChange(SoundChange listener) { onSoundChange = std::move(listener); }
 

@@ -10,6 +10,7 @@
 #include "engine/scene/container.hpp"
 #include "engine/scene/stage.hpp"
 #include "engine/scene/text.hpp"
+#include "game/frame_time.hpp"
 #include "game/layers/sound_manager.hpp"
 #include "game/pixel_font.hpp"
 
@@ -59,6 +60,7 @@ void UIStatus::animateCurrencyChange(std::int64_t change, CountComplete onComple
     }
     isCounting = true;
     onCountComplete = std::move(onComplete);
+    pendingActionDistance = std::abs(static_cast<double>(change));
     if (soundManager != nullptr) {
         soundManager->playFreshClip(change > 0 ? GET_COINS_SOUND : LOSE_COINS_SOUND);
     }
@@ -110,23 +112,29 @@ std::int64_t UIStatus::shownCurrency() const {
 void UIStatus::advanceCount(double seconds) {
     const double remaining = static_cast<double>(targetCurrency) - displayCurrency;
     const double step = COUNT_SPEED * seconds;
-    if (std::abs(remaining) <= step + COUNT_TOLERANCE) {
+    const bool ends = std::abs(remaining) <= step + COUNT_TOLERANCE;
+    // The action's own change has been counted, even when the count it joined goes on.
+    const bool actionDue = ends || pendingActionDistance <= step + COUNT_TOLERANCE;
+    if (ends) {
         displayCurrency = static_cast<double>(targetCurrency);
         currency = targetCurrency;
         isCounting = false;
-        // Cleared before it runs, so that it runs once even if it starts a new count.
+    } else {
+        displayCurrency += remaining > 0 ? step : -step;
+        pendingActionDistance -= step;
+    }
+    // Cleared before it runs, so that it runs once even if it starts a new count.
+    if (actionDue) {
         if (CountComplete done = std::exchange(onCountComplete, nullptr)) {
             done();
         }
-    } else {
-        displayCurrency += remaining > 0 ? step : -step;
     }
     showCurrency();
 }
 
 void UIStatus::advanceFlash(double ms) {
     flashTimer += ms;
-    if (flashTimer < FLASH_SPEED) {
+    if (!hasReached(flashTimer, FLASH_SPEED)) {
         return;
     }
     flashTimer -= FLASH_SPEED;
@@ -141,7 +149,7 @@ void UIStatus::advanceFlash(double ms) {
 
 void UIStatus::advanceCharging(double ms) {
     chargingAnimTimer += ms;
-    if (chargingAnimTimer < CHARGING_ANIM_SPEED) {
+    if (!hasReached(chargingAnimTimer, CHARGING_ANIM_SPEED)) {
         return;
     }
     chargingAnimTimer -= CHARGING_ANIM_SPEED;

@@ -40,7 +40,9 @@ public:
     // Shows the amount at once, without counting or sound.
     void setCurrency(std::int64_t amount);
     // Counts the shown amount by `change` at COUNT_SPEED units a second and plays the coin
-    // sound; `onComplete` replaces any pending action and runs once, when the count ends.
+    // sound; `onComplete` replaces any pending action and runs once, when the count ends or
+    // once this change's own length has been counted, whichever comes first: an earlier long
+    // count never holds it back.
     void animateCurrencyChange(std::int64_t change, CountComplete onComplete = {});
     // Takes a whole percentage, held to [0, 100].
     void setBattery(int level);
@@ -82,6 +84,8 @@ private:
     std::int64_t targetCurrency = 0;
     bool isCounting = false;
     CountComplete onCountComplete;
+    // The units still to count before the pending action runs.
+    double pendingActionDistance = 0;
 
     int batteryLevel = 100;
     bool isCharging = false;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real window under a window manager: undecorated, 240 × 192, named "Korvan", not above
 # other windows, placed by the window manager; a primary-button drag moves it, keeping the
-# point pressed under the pointer; a secondary-button drag and a click do not;
-# closing it ends the process with status 0.
+# point pressed under the pointer; a secondary-button drag and a click do not; the close button
+# ends at its last pixel; closing it ends the process with status 0.
 korvan=$1
 source "$(dirname "$0")/e2e_lib.sh"
 export XDG_DATA_HOME=$work/data
@@ -35,8 +35,13 @@ echo "$hints" | grep -q "specified location" && fail "the window asks for a posi
     fail "the window was put at the screen's centre"
 kill "$middle"
 
-# The room, where a press on the scenery drags the window too.
 press_start
+# The close button spans x 218 to 233: a click one pixel right of it leaves the game running.
+click 234 14
+sleep 0.5
+kill -0 "$korvan_pid" 2>/dev/null || fail "a click at x 234, right of the close button, closed the game"
+
+# The room, where a press on the scenery drags the window too.
 click 85 178
 sleep 1
 read -r x0 y0 < <(position "$window")
@@ -78,4 +83,9 @@ read -r x3 y3 < <(position "$window")
 [ "$x3 $y3" = "$((x2 + 40)) $((y2 + 30))" ] || fail "quick drag: $x2 $y2 -> $x3 $y3"
 
 close_korvan
+
+# A fresh game: the close button's last pixel column closes it.
+launch "$korvan" last-pixel
+press_start
+close_korvan 233 14
 echo "window test passed"

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -13,6 +15,7 @@
 #include "engine/scene/stage.hpp"
 #include "game/game_controller.hpp"
 #include "game/save_data_manager.hpp"
+#include "tests/engine/scene/surface_probe.hpp"
 #include "tests/game/fake_host.hpp"
 #include "tests/game/headless_app.hpp"
 #include "tests/game/memory_store.hpp"
@@ -81,6 +84,11 @@ protected:
         app->settle();
     }
     void run(double ms) { app->run(ms); }
+    // A press on the window and the work it started.
+    void press(double x, double y) {
+        app->pointer.pointerDown({x, y, engine::PointerEvent::PRIMARY});
+        app->settle();
+    }
     // Frames until `done` holds, at most `limitMs` of them; the time it took in ms.
     template <class Done>
     double runUntil(Done done, double limitMs = 60000) {
@@ -116,6 +124,54 @@ protected:
         app->random.setOtherwise(outcome);
         runUntilState(GameState::BATTLE_SCENE);
         app->random.setOtherwise(NO_ENCOUNTER);
+    }
+
+    // Opens the settings overlay from its icon, the host answering that the window is not on
+    // top.
+    void openSettings() {
+        host->on("window", "isAlwaysOnTop", [](const json&) { return json(false); });
+        press(16, 176);
+        ASSERT_TRUE(controller->settings().isOverlayOpen());
+    }
+    // The frame's pixels, by position.
+    std::map<std::pair<int, int>, engine::testing::Rgb> frame() {
+        app->runtime.render();
+        std::map<std::pair<int, int>, engine::testing::Rgb> pixels;
+        for (int y = 0; y < 192; ++y) {
+            for (int x = 0; x < 240; ++x) {
+                pixels[{x, y}] = engine::testing::rgbAt(app->runtime.renderer(), x, y);
+            }
+        }
+        return pixels;
+    }
+    // The pixels that the frame now shows otherwise than an earlier frame with the overlay
+    // open. The dim background lets at most 15 % of what moves beneath it through, so no
+    // channel changes by more than that while nothing is drawn over the overlay.
+    std::vector<std::pair<int, int>> overlayPixelsChangedSince(
+        const std::map<std::pair<int, int>, engine::testing::Rgb>& before) {
+        constexpr int SEEN_THROUGH = 0x28;
+        constexpr int BRIGHT = 0x80;
+        const auto now = frame();
+        std::vector<std::pair<int, int>> changed;
+        std::size_t bright = 0;
+        for (const auto& [at, was] : before) {
+            bright += std::max({was.r, was.g, was.b}) >= BRIGHT ? 1 : 0;
+            const auto& is = now.at(at);
+            if (std::abs(is.r - was.r) > SEEN_THROUGH || std::abs(is.g - was.g) > SEEN_THROUGH ||
+                std::abs(is.b - was.b) > SEEN_THROUGH) {
+                changed.push_back(at);
+            }
+        }
+        // The title, the labels and the switches were showing.
+        EXPECT_GT(bright, 300U);
+        return changed;
+    }
+    // A press on the overlay's SOUND switch flips it.
+    void expectTheSoundSwitchTakesAPress() {
+        const bool before = controller->settings().overlayValues().soundEnabled;
+        press(168, 63);
+        ASSERT_TRUE(controller->settings().isOverlayOpen());
+        EXPECT_NE(controller->settings().overlayValues().soundEnabled, before);
     }
 
     GameState state() const { return controller->state(); }
@@ -304,6 +360,68 @@ TEST_F(GameControllerEncounterTest, AWinThatEmptiesTheBatteryCountsFirstThenSheF
     EXPECT_EQ(heroine().sprite()->x(), Character::HOME_X);
     runUntilState(GameState::ROOM_SCENE);
     EXPECT_EQ(state(), GameState::ROOM_SCENE);
+}
+
+TEST_F(GameControllerEncounterTest, AFightAfterBuyingThePcEndsWithoutWaitingForThePurchasesCount) {
+    start({{"stamina", 50}, {"currency", 300000}});
+    // The shop, its carousel turned twice to the PC, bought, and left.
+    press(155, 178);
+    runUntil([&] { return controller->shop().shopState() == ShopScene::ShopState::CAROUSEL; });
+    press(190, 77);
+    press(190, 77);
+    press(120, 155);
+    ASSERT_EQ(saveData->getData().currency, 50000);
+    press(33, 39);
+    ASSERT_TRUE(controller->status().counting());
+    // Counting 250,000 down takes 500 s; a fight won meanwhile pays kind 1's 10 + floor(0.5 × 21).
+    encounter(KIND_1);
+    fight(WIN);
+    app->random.setOtherwise(0.5);
+    runUntil([&] { return store.writes.size() >= 2 && store.writes.back() == "currency=50020"; });
+    app->random.setOtherwise(NO_ENCOUNTER);
+    ASSERT_EQ(store.writes.back(), "currency=50020");
+    EXPECT_EQ(state(), GameState::BATTLE_SCENE);
+    // The fight's own change is counted in a few frames, and play resumes then.
+    const double ms = runUntil([&] { return state() != GameState::BATTLE_SCENE; }, 15000);
+    EXPECT_LT(ms, 15000);
+    EXPECT_EQ(state(), GameState::ACTIVE);
+    EXPECT_EQ(heroine().sprite()->x(), Character::HOME_X);
+    // The purchase's count goes on, and comes to rest on the saved balance.
+    EXPECT_TRUE(controller->status().counting());
+    EXPECT_GT(controller->status().shownCurrency(), 50020);
+    runUntil([&] { return !controller->status().counting(); }, 600000);
+    EXPECT_EQ(controller->status().shownCurrency(), 50020);
+    EXPECT_EQ(controller->currency(), 50020);
+}
+
+TEST_F(GameControllerEncounterTest, AnEncounterComesUpBeneathAnOpenSettingsOverlay) {
+    start();
+    activity(true);
+    openSettings();
+    const auto overlay = frame();
+    run(300);
+    encounter(KIND_1);
+    ASSERT_EQ(state(), GameState::DIALOGUE_SCENE);
+    run(1200);
+    EXPECT_EQ(overlayPixelsChangedSince(overlay).size(), 0U);
+    expectTheSoundSwitchTakesAPress();
+}
+
+TEST_F(GameControllerEncounterTest, ACollapseIntoTheRoomKeepsAnOpenSettingsOverlayOnTop) {
+    // The battery empties after 108 s of typing, and she collapses.
+    start({{"stamina", 1}});
+    activity(true);
+    openSettings();
+    const auto overlay = frame();
+    runUntil([&] { return state() == GameState::ROOM_SCENE; }, 120000);
+    ASSERT_EQ(state(), GameState::ROOM_SCENE);
+    // The room's pictures load in the meantime.
+    run(500);
+    EXPECT_EQ(overlayPixelsChangedSince(overlay).size(), 0U);
+    expectTheSoundSwitchTakesAPress();
+    // A press on the dim background, where the settings icon lies beneath, closes it.
+    press(16, 176);
+    EXPECT_FALSE(controller->settings().isOverlayOpen());
 }
 
 }  // namespace

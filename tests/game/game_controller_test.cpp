@@ -477,6 +477,37 @@ TEST_F(GameControllerTest, APowerCellInTheRoomReplacesTheLiveStaminaAndChargingG
     EXPECT_NEAR(controller->stamina(), 52, 1e-9);
 }
 
+TEST_F(GameControllerTest, LeavingTheRoomWhileAPowerCellSavesKeepsTheCellsStamina) {
+    start(json{{"stamina", 30}, {"itemQuantities", {{"power_cell", 1}}}});
+    pressAt(*app, 85, 178);
+    run(9000, SLOW_FRAME_MS);
+    // The cell's write is held back while the room is left.
+    host->hold("store", "set");
+    pressAt(*app, 70, 118);
+    pressAt(*app, 33, 39);
+    ASSERT_FALSE(controller->room().isActive());
+    while (host->heldCount("store", "set") > 0) {
+        host->answer("store", "set", nullptr);
+        app->settle();
+    }
+    EXPECT_EQ(state(), GameState::IDLE);
+    // The store applies its writes in the order they were made: the last stamina written is
+    // what the file keeps.
+    std::vector<double> staminaWrites;
+    json lastCount;
+    for (const auto& call : host->callsTo("store", "set")) {
+        if (call.args["key"] == "stamina") {
+            staminaWrites.push_back(call.args["value"].get<double>());
+        } else if (call.args["key"] == "itemQuantities") {
+            lastCount = call.args["value"];
+        }
+    }
+    ASSERT_FALSE(staminaWrites.empty());
+    EXPECT_NEAR(staminaWrites.back(), 51, 1e-9);
+    EXPECT_EQ(lastCount, json({{"power_cell", 0}}));
+    EXPECT_NEAR(controller->stamina(), 51, 1e-9);
+}
+
 TEST_F(GameControllerTest, PressingThePcStandingInTheRoomOpensTheMiniGameOverIt) {
     start(json{{"stamina", 50}, {"purchasedItems", {"pc"}}});
     pressAt(*app, 85, 178);

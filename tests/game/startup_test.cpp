@@ -160,6 +160,27 @@ TEST_F(StartupTest, StartWithoutTouchingSoundSavesTheLoadedChoiceAgain) {
     EXPECT_TRUE(startup.playing());
 }
 
+TEST_F(StartupTest, AFailedSaveOfTheSoundChoiceIsLoggedAndStartWorksAgain) {
+    run();
+    host.on("store", "set", [](const json&) -> json { throw HostError("disk full"); });
+    press(88, 103);  // SOUND off
+    press(120, 157);
+    EXPECT_EQ(soundWrites(), std::vector<json>{false});
+    EXPECT_FALSE(startup.playing());
+    EXPECT_EQ(startup.controller(), nullptr);
+    ASSERT_EQ(host.logLines().size(), 1u);
+    EXPECT_NE(host.logLines()[0].find("disk full"), std::string::npos);
+    frame();
+    EXPECT_TRUE(titleShown());
+    // The store takes writes again: the next START saves the choice and play begins.
+    host.on("store", "set", [](const json&) { return json(); });
+    press(120, 157);
+    EXPECT_EQ(soundWrites(), (std::vector<json>{false, false}));
+    EXPECT_TRUE(startup.playing());
+    frame();
+    EXPECT_FALSE(titleShown());
+}
+
 TEST_F(StartupTest, CloseOnTheTitleLeavesTheSavedChoiceAlone) {
     run();
     press(88, 103);

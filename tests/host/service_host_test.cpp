@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -249,6 +250,39 @@ TEST_F(ServiceHostTest, ASetAnnouncesStoreChangeToListeners) {
     ASSERT_TRUE(engine::pollUntil(game, [&] { return !changes.empty(); }));
     EXPECT_EQ(changes[0]["key"], "volume");
     EXPECT_EQ(changes[0]["value"], 0.5);
+}
+
+TEST_F(ServiceHostTest, TwoSetsOfOneKeyAreAppliedInTheOrderTheyWereMade) {
+    // The first value is large enough that applying it takes the worker a while; the second,
+    // sent at once after it, must still land last.
+    json large = json::array();
+    for (int i = 0; i < 300'000; ++i) {
+        large.push_back(i);
+    }
+    std::optional<game::StoreHandle> handle;
+    run([&]() -> engine::Task<void> {
+        auto opened = host.loadStore("save-data.json", {});
+        handle = co_await std::move(opened);
+    });
+    int applied = 0;
+    for (json value : {large, json(2)}) {
+        engine::spawn(game.executor(), [&, value]() -> engine::Task<void> {
+            auto written = host.setStoreValue(*handle, "note", value);
+            co_await std::move(written);
+            ++applied;
+        });
+    }
+    ASSERT_TRUE(engine::pollUntil(game, [&] { return applied == 2; }));
+    std::optional<game::StoreEntry> entry;
+    run([&]() -> engine::Task<void> {
+        auto read = host.getStoreValue(*handle, "note");
+        entry = co_await std::move(read);
+    });
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->value, 2);
+    stores.save_all();
+    std::ifstream file(folder.path() / "save-data.json");
+    EXPECT_EQ(json::parse(file)["note"], 2);
 }
 
 }  // namespace

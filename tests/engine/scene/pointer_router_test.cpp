@@ -41,6 +41,25 @@ TEST_F(PointerRouterTest, PressReachesTheControlAndItsAncestorsOnly) {
     EXPECT_EQ(log, (std::vector<std::string>{"button", "panel"}));
 }
 
+TEST_F(PointerRouterTest, APressHitsWhatCoversTheCentreOfItsPixel) {
+    // A 40 px square from x 100: pixels 100 to 139.
+    control(stage, "button", 100, 0)->setCursor(Cursor::Pointer);
+    const struct {
+        double x;
+        bool hits;
+    } cases[] = {{99, false}, {99.9, false}, {100, true}, {139, true}, {139.9, true}, {140, false}};
+    for (const auto& c : cases) {
+        log.clear();
+        EXPECT_EQ(router.pointerDown(press(c.x, 10)), c.hits) << c.x;
+        EXPECT_EQ(log.size(), c.hits ? 1U : 0U) << c.x;
+    }
+    // Hovering follows the same pixels.
+    router.pointerMove(139, 10);
+    EXPECT_EQ(router.cursor(), Cursor::Pointer);
+    router.pointerMove(140, 10);
+    EXPECT_EQ(router.cursor(), Cursor::Default);
+}
+
 TEST_F(PointerRouterTest, NonInteractiveAncestorsHandlersStillRun) {
     auto* layer = stage.emplaceChild<Container>();
     layer->setOnPointerDown([this](const PointerEvent&) { log.push_back("layer"); });

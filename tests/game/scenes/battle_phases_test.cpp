@@ -27,13 +27,14 @@ TEST(BattlePhasesTest, EachPhaseActsOnceAndWaitsForWhatItStarted) {
     fight.setUp(0.1);
     EXPECT_EQ(fight.advance(1), Action::NONE) << "nothing before the start";
     fight.start(0.5);
-    // The 2 s stand-off takes 120 frames, give or take the rounding of their sum.
+    // The 2 s stand-off takes 120 frames exactly, though their sum in floating point falls a
+    // hair short of 2.
     int standby = 0;
     while (fight.phase() == Phase::STANDBY && standby < 1000) {
         EXPECT_EQ(fight.advance(1), Action::NONE);
         ++standby;
     }
-    EXPECT_NEAR(standby, 120, 1);
+    EXPECT_EQ(standby, 120);
     EXPECT_EQ(fight.phase(), Phase::APPROACH);
     // 16 frames of approach bring them within 40 px of the centre.
     EXPECT_EQ(advance(fight, 16), std::vector<Action>(16, Action::MOVE));
@@ -76,7 +77,8 @@ TEST(BattlePhasesTest, ANewFightStartsFromItsSetUpPlaces) {
     EXPECT_EQ(fight.phaseTime(), 0);
     EXPECT_EQ(fight.playerX(), 180);
     EXPECT_EQ(fight.enemyX(), 60);
-    EXPECT_EQ(advance(fight, 137), std::vector<Action>(16, Action::MOVE));
+    // 120 frames of stand-off, then 16 of approach.
+    EXPECT_EQ(advance(fight, 136), std::vector<Action>(16, Action::MOVE));
 }
 
 }  // namespace

@@ -88,6 +88,35 @@ TEST_F(SpeechBoxTest, RevealsOneCharacterPer50MsAndNeverTwoInOneCall) {
     }
 }
 
+TEST_F(SpeechBoxTest, EveryThirdFrameOfA60HzClockRevealsACharacter) {
+    // The frame clock's deltas, summed in floating point, fall a hair short of 50 ms after
+    // three frames at some moments of the clock.
+    int frame = 0;
+    std::vector<int> revealedAt;
+    app.ticker.add([&](double delta) {
+        ++frame;
+        const std::size_t before = box.displayedText().size();
+        box.type(delta * 1000 / 60);
+        if (box.displayedText().size() != before) {
+            revealedAt.push_back(frame);
+        }
+    });
+    for (const double startMs : {0.0, 1000.0, 12345.0}) {
+        SCOPED_TRACE(startMs);
+        app.clock.set(startMs);
+        app.tick(FRAME_MS);
+        box.startText("abcdefghij");
+        frame = 0;
+        revealedAt.clear();
+        app.run(10 * 50);
+        std::vector<int> expected;
+        for (int character = 1; character <= 10; ++character) {
+            expected.push_back(3 * character);
+        }
+        EXPECT_EQ(revealedAt, expected);
+    }
+}
+
 TEST_F(SpeechBoxTest, ReportsCompletionOnceWithTheLastCharacter) {
     box.startText("ab");
     std::vector<bool> reports;

@@ -122,11 +122,11 @@ TEST_F(SettingsOverlayTest, SliderTakesThePressedPlaceHeldToItsEnds) {
         double y;
         double volume;
     } cases[] = {
-        {180, 91, 0.5},  // the track's middle
-        {30, 88, 0},     // the word "VOLUME"
-        {150, 91, 0},    // the track's left end
-        {210, 91, 1},    // its right end
-        {214, 91, 1},    // the knob, past the right end
+        {180, 91, 0.5},        // the track's middle
+        {30, 88, 0},           // the word "VOLUME"
+        {150, 91, 0},          // the track's left end
+        {209, 91, 59.0 / 60},  // its last pixel: x 210 lies just past the track
+        {214, 91, 1},          // the knob, past the right end
         {165, 91, 0.25},
     };
     for (const auto& [x, y, volume] : cases) {

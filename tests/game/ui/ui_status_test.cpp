@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,32 @@ TEST_F(UIStatusTest, OnlyTheLatestCompletionRuns) {
     run(1000);
     EXPECT_EQ(ran, std::vector<int>{2});
     EXPECT_EQ(status.shownCurrency(), 200);
+}
+
+TEST_F(UIStatusTest, AnActionJoiningALongCountRunsOnceItsOwnChangeIsCounted) {
+    const struct {
+        std::int64_t change;
+        int framesToItsAction;
+    } cases[] = {{25, 3}, {-25, 3}, {1000, 120}, {0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        // A purchase of 250,000 counts for 500 s.
+        status.setCurrency(300000);
+        status.animateCurrencyChange(-250000);
+        run(1000);
+        int frames = 0;
+        bool done = false;
+        status.animateCurrencyChange(c.change, [&] { done = true; });
+        while (!done && frames < 1000) {
+            status.update(FRAME);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.framesToItsAction);
+        // The count goes on to rest on both changes.
+        EXPECT_TRUE(status.counting());
+        run(600000);
+        EXPECT_EQ(status.shownCurrency(), 50000 + c.change);
+    }
 }
 
 TEST_F(UIStatusTest, CompletionMayStartTheNextCount) {

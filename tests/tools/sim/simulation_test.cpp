@@ -71,9 +71,9 @@ TEST_F(SimulationTest, TypingWalksStoppingIdlesAndTenIdleSecondsChangeTheScene) 
     EXPECT_GE(idleAt, stoppedAt + HOLD_MS);
     EXPECT_LE(idleAt, stoppedAt + LAST_SEEN_MS + HOLD_MS + POLL_MS);
     const double idleFor = changes[2]["t"].get<double>() - idleAt;
-    // Ten seconds of 60 Hz frames, give or take the frame that crosses the line.
-    EXPECT_GE(idleFor, 10000);
-    EXPECT_LE(idleFor, 10000 + Simulation::FRAME_MS + 1);
+    // Ten seconds of 60 Hz frames, the first of which began before she stood.
+    EXPECT_GE(idleFor, 10000 - Simulation::FRAME_MS - 1);
+    EXPECT_LE(idleFor, 10000);
     const auto snapshots = only(events, "snapshot");
     EXPECT_EQ(snapshots[0]["state"], "IDLE");
     EXPECT_EQ(snapshots[1]["state"], "IDLE_SCENE");
@@ -107,6 +107,25 @@ TEST_F(SimulationTest, ALateListenerHearsTheActivityWhenTheMonitorRepeatsIt) {
     EXPECT_GT(changes[0]["t"], 500);
     EXPECT_LE(changes[0]["t"], 500 + host::activity_monitor::IDLE_SLEEP.count() +
                                    host::activity_monitor::REPEAT_EVERY * POLL_MS);
+}
+
+TEST_F(SimulationTest, TheCloseButtonEndsAtItsLastPixel) {
+    // In play the close button spans x 218 to 233 and y 6 to 21.
+    const struct {
+        const char* press;
+        const char* call;
+    } cases[] = {
+        {"press 233 14\n", "close"},         {"press 234 14\n", "startDragging"},
+        {"press 217 14\n", "startDragging"}, {"press 218 14\n", "close"},
+        {"press 226 21\n", "close"},         {"press 226 22\n", "startDragging"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.press);
+        const auto events = run(std::string(START) + "wait 200\n" + c.press + "wait 100\n");
+        const auto calls = only(events, "host");
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back()["call"], c.call);
+    }
 }
 
 TEST_F(SimulationTest, APressOnStartsEmptyMiddleDragsTheWindowInsteadOfStarting) {

@@ -16,6 +16,7 @@ command_dispatcher::command_dispatcher(engine::Executor main, engine::Executor w
 void command_dispatcher::add(const std::string& service, const std::string& operation,
                              runs_on where, handler run) {
     add(service, operation, where == runs_on::main_thread ? main_thread : pool, std::move(run));
+    handlers[{service, operation}].in_order = where == runs_on::in_order;
 }
 
 void command_dispatcher::add(const std::string& service, const std::string& operation,

@@ -26,6 +26,15 @@ void command_dispatcher::add_final(const std::string& service, const std::string
     handlers[{service, operation}].returns = false;
 }
 
+void command_dispatcher::add(const game::HostOperation& operation, runs_on where, handler run) {
+    add(std::string(operation.service), std::string(operation.name), where, std::move(run));
+}
+
+void command_dispatcher::add_final(const game::HostOperation& operation, runs_on where,
+                                   handler run) {
+    add_final(std::string(operation.service), std::string(operation.name), where, std::move(run));
+}
+
 void command_dispatcher::grant(const std::vector<operation_name>& granted_operations) {
     granted.insert(granted_operations.begin(), granted_operations.end());
 }
@@ -33,6 +42,10 @@ void command_dispatcher::grant(const std::vector<operation_name>& granted_operat
 bool command_dispatcher::is_granted(const std::string& service,
                                     const std::string& operation) const {
     return granted.count({service, operation}) != 0;
+}
+
+bool command_dispatcher::is_granted(const game::HostOperation& operation) const {
+    return is_granted(std::string(operation.service), std::string(operation.name));
 }
 
 engine::Task<nlohmann::json> command_dispatcher::call(std::string service, std::string operation,

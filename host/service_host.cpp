@@ -15,9 +15,9 @@ void service_host::log(std::string_view line) {
     logger::info(std::string("game: ").append(line));
 }
 
-void service_host::require_grant(const std::string& operation) const {
-    if (!dispatcher.is_granted("event", operation)) {
-        throw game::HostError("event." + operation + " not allowed");
+void service_host::require_grant(const game::HostOperation& operation) const {
+    if (!dispatcher.is_granted(operation)) {
+        throw game::HostError(operation.fullName() + " not allowed");
     }
 }
 
@@ -29,12 +29,12 @@ engine::Task<nlohmann::json> service_host::invoke(std::string service, std::stri
 
 engine::Task<game::ListenerId> service_host::subscribe(std::string event,
                                                        game::EventHandler handler) {
-    require_grant("listen");
+    require_grant(game::ops::EVENT_LISTEN);
     co_return events.listen(std::move(event), std::move(handler));
 }
 
 engine::Task<void> service_host::unsubscribe(std::string event, game::ListenerId id) {
-    require_grant("unlisten");
+    require_grant(game::ops::EVENT_UNLISTEN);
     events.unlisten(event, id);
     co_return;
 }

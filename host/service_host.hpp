@@ -23,7 +23,7 @@ protected:
     engine::Task<void> unsubscribe(std::string event, game::ListenerId id) override;
 
 private:
-    void require_grant(const std::string& operation) const;
+    void require_grant(const game::HostOperation& operation) const;
 
     engine::Executor game;
     command_dispatcher& dispatcher;

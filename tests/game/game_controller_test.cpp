@@ -524,7 +524,7 @@ TEST_F(GameControllerTest, TheBatteryShownFollowsTheDrainWhileTyping) {
 
 TEST_F(GameControllerTest, SoundSwitchedOffInTheSettingsSilencesTheRainAndGreysTheButton) {
     start();
-    host->on("window", "isAlwaysOnTop", [](const json&) { return json(false); });
+    host->on(game::ops::WINDOW_IS_ALWAYS_ON_TOP, [](const json&) { return json(false); });
     pressAt(*app, 16, 176);
     pressAt(*app, 170, 63);
     EXPECT_TRUE(app->audio.sounding().empty());

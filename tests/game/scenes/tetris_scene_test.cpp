@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/host_operations.hpp"
 #include "tests/game/scenes/tetris_test_boards.hpp"
 #include "tests/game/ui/ui_test_stage.hpp"
 
@@ -55,7 +56,7 @@ struct TetrisStage : testing::UITestServices {
     // A game that scores 300, then ends, with the high-score write left pending.
     void endAGameOf300OverABestOf100WhileTheStoreWaits() {
         build(100);
-        host.hold("store", "set");
+        host.hold(game::ops::STORE_SET);
         app.random.queue({drawFor(I)});
         pressStart();
         dropStraightInto({"111111111.", "111111111."});
@@ -259,7 +260,7 @@ TEST_F(TetrisHighScoreTest, TheGameOverScreenWaitsForTheWrite) {
     scene.update(ONE_SECOND);
     EXPECT_EQ(scene.state(), State::GAME_OVER);
 
-    host.answer("store", "set", nullptr);
+    host.answer(game::ops::STORE_SET, nullptr);
     app.settle();
     EXPECT_TRUE(scene.isGameOverScreenShown());
     EXPECT_EQ(scene.shownHighScore(), "300");
@@ -267,7 +268,7 @@ TEST_F(TetrisHighScoreTest, TheGameOverScreenWaitsForTheWrite) {
 
 TEST_F(TetrisHighScoreTest, AFailedWriteIsLoggedAndTheGameCanBeRetried) {
     endAGameOf300OverABestOf100WhileTheStoreWaits();
-    host.refuse("store", "set", "disk full");
+    host.refuse(game::ops::STORE_SET, "disk full");
     app.settle();
     EXPECT_TRUE(scene.isGameOverScreenShown());
     ASSERT_EQ(host.logLines().size(), 1u);
@@ -278,7 +279,7 @@ TEST_F(TetrisHighScoreTest, AFailedWriteIsLoggedAndTheGameCanBeRetried) {
 
 TEST_F(TetrisHighScoreTest, AWriteThatEndsAfterANewGameBeganLeavesThatGameAlone) {
     build(0);
-    host.hold("store", "set");
+    host.hold(game::ops::STORE_SET);
     app.random.queue({drawFor(I)});
     pressStart();
     dropStraightInto({"111111111."});
@@ -288,7 +289,7 @@ TEST_F(TetrisHighScoreTest, AWriteThatEndsAfterANewGameBeganLeavesThatGameAlone)
     scene.exit();
     scene.enter([] {});
     pressStart();
-    host.answer("store", "set", nullptr);
+    host.answer(game::ops::STORE_SET, nullptr);
     app.settle();
     EXPECT_EQ(scene.state(), State::PLAYING);
     EXPECT_FALSE(scene.isGameOverScreenShown());

@@ -8,10 +8,18 @@
 namespace host {
 
 service_host::service_host(engine::Executor game_executor, command_dispatcher& commands,
-                           event_hub& event_service)
-    : game(std::move(game_executor)), dispatcher(commands), events(event_service) {}
+                           event_hub& event_service,
+                           std::function<void(std::string_view line)> write_line)
+    : game(std::move(game_executor)),
+      dispatcher(commands),
+      events(event_service),
+      log_line(std::move(write_line)) {}
 
 void service_host::log(std::string_view line) {
+    if (log_line) {
+        log_line(line);
+        return;
+    }
     logger::info(std::string("game: ").append(line));
 }
 

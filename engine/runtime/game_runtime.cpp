@@ -45,6 +45,11 @@ void GameRuntime::drawInto(std::uint8_t* pixels, int stride) {
     }
 }
 
+void GameRuntime::redrawWhole() {
+    renderer_.redrawWhole();
+    drawnRevision_.reset();
+}
+
 bool GameRuntime::render() {
     if (drawnRevision_ == stage_.revision()) {
         return false;

@@ -66,6 +66,9 @@ public:
     // Draws from the next frame on into other pixels (see Renderer::drawInto); the first
     // frame there is drawn even when the stage did not change.
     void drawInto(std::uint8_t* pixels, int stride);
+    // Draws the next frame whole, even when the stage did not change: its picture was not kept
+    // while nobody saw it.
+    void redrawWhole();
 
     static constexpr int MAX_PENDING_ROUNDS = 10000;
 

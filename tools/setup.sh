@@ -12,7 +12,7 @@ packages=(
     libasio-dev nlohmann-json3-dev libbrotli-dev brotli
     libx11-dev libxi-dev
     libcurl4-openssl-dev libssl-dev openssl libsodium-dev minisign libarchive-dev libplist-dev
-    libhowardhinnant-date-dev libmp3lame-dev libpng-dev
+    libmp3lame-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb openbox xdotool x11-utils wmctrl imagemagick valgrind libxml2-utils
     desktop-file-utils

@@ -64,12 +64,7 @@ struct ServiceStackTest : ::testing::Test {
     // Runs `body` as a game task and polls until it has finished.
     template <class Body>
     void run(Body body) {
-        bool done = false;
-        engine::spawn(game.executor(), [&]() -> engine::Task<void> {
-            co_await body();
-            done = true;
-        });
-        ASSERT_TRUE(engine::pollUntil(game, [&] { return done; }));
+        ASSERT_TRUE(engine::runTask(game, std::move(body)));
     }
 };
 

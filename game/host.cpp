@@ -54,20 +54,24 @@ engine::Task<json> Host::request(std::string service, std::string operation, jso
                          invoke(std::move(service), std::move(operation), std::move(args)));
 }
 
+engine::Task<json> Host::request(const HostOperation& operation, json args) {
+    return request(std::string(operation.service), std::string(operation.name), std::move(args));
+}
+
 engine::Task<void> Host::startDragging() {
-    return discardResult(request("window", "startDragging"));
+    return discardResult(request(ops::WINDOW_START_DRAGGING));
 }
 
 engine::Task<void> Host::close() {
-    return discardResult(request("window", "close"));
+    return discardResult(request(ops::WINDOW_CLOSE));
 }
 
 engine::Task<void> Host::setAlwaysOnTop(bool onTop) {
-    return discardResult(request("window", "setAlwaysOnTop", {{"value", onTop}}));
+    return discardResult(request(ops::WINDOW_SET_ALWAYS_ON_TOP, {{"value", onTop}}));
 }
 
 engine::Task<bool> Host::isAlwaysOnTop() {
-    return replyAs<bool>(request("window", "isAlwaysOnTop"));
+    return replyAs<bool>(request(ops::WINDOW_IS_ALWAYS_ON_TOP));
 }
 
 engine::Task<ListenerId> Host::listen(std::string event, EventHandler handler) {
@@ -83,16 +87,16 @@ engine::Task<StoreHandle> Host::loadStore(std::string path, StoreOptions options
         {"path", std::move(path)},
         {"options",
          {{"autoSave", std::move(options.autoSave)}, {"defaults", std::move(options.defaults)}}}};
-    return replyAs<StoreHandle>(request("store", "load", std::move(args)));
+    return replyAs<StoreHandle>(request(ops::STORE_LOAD, std::move(args)));
 }
 
 engine::Task<StoreEntry> Host::getStoreValue(StoreHandle store, std::string key) {
-    return replyAsEntry(request("store", "get", {{"rid", store}, {"key", std::move(key)}}));
+    return replyAsEntry(request(ops::STORE_GET, {{"rid", store}, {"key", std::move(key)}}));
 }
 
 engine::Task<void> Host::setStoreValue(StoreHandle store, std::string key, json value) {
     json args = {{"rid", store}, {"key", std::move(key)}, {"value", std::move(value)}};
-    return discardResult(request("store", "set", std::move(args)));
+    return discardResult(request(ops::STORE_SET, std::move(args)));
 }
 
 engine::Task<bool> Host::ask(DialogRequest dialog) {
@@ -101,7 +105,7 @@ engine::Task<bool> Host::ask(DialogRequest dialog) {
                  {"kind", std::move(dialog.kind)},
                  {"okLabel", std::move(dialog.okLabel)},
                  {"cancelLabel", std::move(dialog.cancelLabel)}};
-    return replyAs<bool>(request("dialog", "ask", std::move(args)));
+    return replyAs<bool>(request(ops::DIALOG_ASK, std::move(args)));
 }
 
 engine::Task<void> Host::message(std::string text, std::string title, std::string kind,
@@ -111,19 +115,19 @@ engine::Task<void> Host::message(std::string text, std::string title, std::strin
     if (buttonLabel) {
         args["okLabel"] = std::move(*buttonLabel);
     }
-    return discardResult(request("dialog", "message", std::move(args)));
+    return discardResult(request(ops::DIALOG_MESSAGE, std::move(args)));
 }
 
 engine::Task<std::optional<UpdateOffer>> Host::checkForUpdate() {
-    return replyAsOffer(request("updater", "check"));
+    return replyAsOffer(request(ops::UPDATER_CHECK));
 }
 
 engine::Task<void> Host::downloadAndInstall(UpdateHandle update) {
-    return discardResult(request("updater", "downloadAndInstall", {{"rid", update}}));
+    return discardResult(request(ops::UPDATER_DOWNLOAD_AND_INSTALL, {{"rid", update}}));
 }
 
 engine::Task<void> Host::restart() {
-    return discardResult(request("process", "restart"));
+    return discardResult(request(ops::PROCESS_RESTART));
 }
 
 }  // namespace game

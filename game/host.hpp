@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/async/task.hpp"
+#include "game/host_operations.hpp"
 
 namespace game {
 
@@ -87,6 +88,8 @@ public:
 
     // Any service operation by name, with its arguments as a JSON object.
     engine::Task<nlohmann::json> request(std::string service, std::string operation,
+                                         nlohmann::json args = nlohmann::json::object());
+    engine::Task<nlohmann::json> request(const HostOperation& operation,
                                          nlohmann::json args = nlohmann::json::object());
 
     // The game executor: where results and events are delivered.

@@ -10,7 +10,6 @@
 #include "host/logger.hpp"
 #include "host/make_key_age_source.hpp"
 #include "host/restart.hpp"
-#include "host/services.hpp"
 #include "host/startup_thread.hpp"
 
 namespace host {
@@ -83,17 +82,18 @@ int application::run(const hooks& window_hooks) {
     } catch (const std::exception& error) {
         return fail("the generated application context failed during creation", error.what());
     }
-    dispatcher.grant(context.grants);
+    services->dispatcher().grant(context.grants);
     try {
         window = &window_hooks.create_window();
         // The setup step: the monitor starts once the window exists, usually before the game
         // listens; its periodic repetition reaches a late listener.
-        start_activity_monitor();
-        window_hooks.start_game(game_host);
+        keys = config.key_source();
+        services->start_activity_monitor(*keys);
+        window_hooks.start_game(services->game_host());
         window_hooks.run_event_loop();
     } catch (const std::exception& error) {
         // What the game changed is still worth keeping, the pending delayed write included.
-        stores->save_all();
+        services->stores().save_all();
         if (config.stop_updater) {
             config.stop_updater();
         }
@@ -120,41 +120,21 @@ bool application::claim_data_folder() {
 }
 
 void application::register_all_services() {
-    stores = std::make_unique<store_registry>(
-        data_folder, timers, [this](const std::string& event, const nlohmann::json& payload) {
-            events.emit(event, payload);
-        });
-    register_services(dispatcher, {*stores,
-                                   [this]() -> window_ops& {
-                                       if (window == nullptr) {
-                                           throw std::runtime_error("the window is not open");
-                                       }
-                                       return *window;
-                                   },
-                                   [this](const auto& args) { return dialogs->ask(args); },
-                                   [this](const auto& args) { dialogs->message(args); },
-                                   [this] { request_restart(); }, updater_registration()});
-}
-
-std::function<void(command_dispatcher&)> application::updater_registration() {
-    if (!config.register_updater) {
-        return {};
-    }
-    return [this](command_dispatcher& updater_operations) {
-        config.register_updater(updater_operations,
-                                [this](const std::string& event, nlohmann::json payload) {
-                                    events.emit(event, std::move(payload));
-                                });
-    };
-}
-
-void application::start_activity_monitor() {
-    keys = config.key_source();
-    provider =
-        std::make_unique<ActivityProvider>(*keys, [] { return ActivityProvider::clock::now(); });
-    monitor = std::make_unique<activity_monitor>(
-        *provider, timers, [this](bool active) { events.emit("activity-changed", active); });
-    monitor->start();
+    services.emplace(service_stack::parts{
+        .game = game,
+        .pool = pool.executor(),
+        .timers = timers,
+        .store_folder = data_folder,
+        .window = [this]() -> window_ops& {
+            if (window == nullptr) {
+                throw std::runtime_error("the window is not open");
+            }
+            return *window;
+        },
+        .ask = [this](const nlohmann::json& args) { return dialogs->ask(args); },
+        .message = [this](const nlohmann::json& args) { dialogs->message(args); },
+        .restart = [this] { request_restart(); },
+        .register_updater = config.register_updater});
 }
 
 void application::take_pending_key_events() {
@@ -172,7 +152,7 @@ void application::request_restart() {
 }
 
 void application::end() {
-    stores->save_all();
+    services->stores().save_all();
     if (config.stop_updater) {
         config.stop_updater();
     }

@@ -10,15 +10,11 @@
 #include "engine/async/host_pool.hpp"
 #include "engine/async/task.hpp"
 #include "game/host.hpp"
-#include "host/activity_monitor.hpp"
-#include "host/activity_provider.hpp"
 #include "host/command_dispatcher.hpp"
-#include "host/event_hub.hpp"
 #include "host/instance_lock.hpp"
 #include "host/key_age_source.hpp"
 #include "host/pool_scheduler.hpp"
-#include "host/service_host.hpp"
-#include "host/store_registry.hpp"
+#include "host/service_stack.hpp"
 #include "host/window_ops.hpp"
 
 namespace host {
@@ -51,9 +47,7 @@ public:
         std::function<void(const std::vector<std::string>& arguments)> relaunch{};
         // Registers the updater's operations; `emit` sends a host event to the game. None: the
         // updater operations do not exist and the game's calls to them are refused.
-        std::function<void(
-            command_dispatcher& dispatcher,
-            std::function<void(const std::string& event, nlohmann::json payload)> emit)>
+        std::function<void(command_dispatcher& dispatcher, service_stack::emitter emit)>
             register_updater{};
         // Cancels what the updater does and waits for it, once the save is written at the end.
         std::function<void()> stop_updater{};
@@ -78,8 +72,6 @@ public:
 private:
     bool claim_data_folder();
     void register_all_services();
-    std::function<void(command_dispatcher&)> updater_registration();
-    void start_activity_monitor();
     void request_restart();
     void end();
 
@@ -95,15 +87,11 @@ private:
     std::unique_ptr<dialog_runner> dialogs;
     engine::HostPool pool;
     pool_scheduler timers{pool.executor()};
-    event_hub events{game};
-    command_dispatcher dispatcher{game, pool.executor()};
-    service_host game_host{game, dispatcher, events};
-    std::unique_ptr<store_registry> stores;
     window_ops* window = nullptr;
     bool restart_requested = false;
+    // Outlives the services' activity monitor, which reads it.
     std::unique_ptr<key_age_source> keys;
-    std::unique_ptr<ActivityProvider> provider;
-    std::unique_ptr<activity_monitor> monitor;
+    std::optional<service_stack> services;
 };
 
 }  // namespace host

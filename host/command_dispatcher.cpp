@@ -15,13 +15,14 @@ command_dispatcher::command_dispatcher(engine::Executor main, engine::Executor w
 
 void command_dispatcher::add(const std::string& service, const std::string& operation,
                              runs_on where, handler run) {
-    add(service, operation, where == runs_on::main_thread ? main_thread : pool, std::move(run));
+    add(game::HostOperation{service, operation}, where == runs_on::main_thread ? main_thread : pool,
+        std::move(run));
     handlers[{service, operation}].in_order = where == runs_on::in_order;
 }
 
-void command_dispatcher::add(const std::string& service, const std::string& operation,
-                             engine::Executor where, handler run) {
-    operation_name name{service, operation};
+void command_dispatcher::add(const game::HostOperation& operation, engine::Executor where,
+                             handler run) {
+    operation_name name{std::string(operation.service), std::string(operation.name)};
     handlers[name] = entry{std::move(where), std::move(run)};
     order.push_back(std::move(name));
 }
@@ -32,6 +33,15 @@ void command_dispatcher::add_final(const std::string& service, const std::string
     handlers[{service, operation}].returns = false;
 }
 
+void command_dispatcher::add(const game::HostOperation& operation, runs_on where, handler run) {
+    add(std::string(operation.service), std::string(operation.name), where, std::move(run));
+}
+
+void command_dispatcher::add_final(const game::HostOperation& operation, runs_on where,
+                                   handler run) {
+    add_final(std::string(operation.service), std::string(operation.name), where, std::move(run));
+}
+
 void command_dispatcher::grant(const std::vector<operation_name>& granted_operations) {
     granted.insert(granted_operations.begin(), granted_operations.end());
 }
@@ -39,6 +49,10 @@ void command_dispatcher::grant(const std::vector<operation_name>& granted_operat
 bool command_dispatcher::is_granted(const std::string& service,
                                     const std::string& operation) const {
     return granted.count({service, operation}) != 0;
+}
+
+bool command_dispatcher::is_granted(const game::HostOperation& operation) const {
+    return is_granted(std::string(operation.service), std::string(operation.name));
 }
 
 engine::Task<nlohmann::json> command_dispatcher::call(std::string service, std::string operation,

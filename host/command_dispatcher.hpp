@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/async/task.hpp"
+#include "game/host_operations.hpp"
 #include "host/serial_queue.hpp"
 
 namespace host {
@@ -27,14 +28,16 @@ public:
     command_dispatcher(engine::Executor main_thread, engine::Executor pool);
 
     void add(const std::string& service, const std::string& operation, runs_on where, handler run);
+    void add(const game::HostOperation& operation, runs_on where, handler run);
     // An operation that runs on an executor of its own (the updater's thread).
-    void add(const std::string& service, const std::string& operation, engine::Executor where,
-             handler run);
+    void add(const game::HostOperation& operation, engine::Executor where, handler run);
     // An operation that ends the process's run (restart): its caller is never resumed.
     void add_final(const std::string& service, const std::string& operation, runs_on where,
                    handler run);
+    void add_final(const game::HostOperation& operation, runs_on where, handler run);
     void grant(const std::vector<operation_name>& granted_operations);
     bool is_granted(const std::string& service, const std::string& operation) const;
+    bool is_granted(const game::HostOperation& operation) const;
     // Registration order, for the start-up sequence and its tests.
     const std::vector<operation_name>& registered() const { return order; }
 

@@ -21,6 +21,7 @@
 #include "host/autostart_entry.hpp"
 #include "host/command_line.hpp"
 #include "host/display_loss.hpp"
+#include "host/logger.hpp"
 #include "host/main_loop.hpp"
 #include "host/make_audio_engine.hpp"
 #include "host/native_dialogs.hpp"
@@ -50,6 +51,25 @@ void draw_and_present(host::sdl_window& window, engine::GameRuntime& runtime,
         }
     }
     window.present(runtime.renderer().pixels(), runtime.renderer().stride(), changed);
+}
+
+// Draws and presents a frame only while the window can be seen; the first frame after it shows
+// again is drawn whole, since nothing was kept up to date meanwhile.
+void draw_if_seen(host::sdl_window& window, engine::GameRuntime& runtime,
+                  std::vector<host::pixel_rect>& changed, bool& was_hidden) {
+    if (window.hidden()) {
+        if (!was_hidden) {
+            host::logger::debug("window hidden: no frames are drawn");
+        }
+        was_hidden = true;
+        return;
+    }
+    if (was_hidden) {
+        host::logger::debug("window shown again: the next frame is drawn whole");
+        runtime.redrawWhole();
+        was_hidden = false;
+    }
+    draw_and_present(window, runtime, changed);
 }
 
 // Writes or removes the user's autostart entry for this executable and says what it did.
@@ -144,6 +164,7 @@ int main(int argc, char** argv) {
                               [&] {
                                   host::stage_input input(runtime.pointer(), runtime.keys());
                                   std::vector<host::pixel_rect> changed;
+                                  bool was_hidden = false;
                                   host::main_loop loop(
                                       *window, input,
                                       {.run_pending =
@@ -154,7 +175,7 @@ int main(int argc, char** argv) {
                                        .frame =
                                            [&] {
                                                runtime.tick();
-                                               draw_and_present(*window, runtime, changed);
+                                               draw_if_seen(*window, runtime, changed, was_hidden);
                                                window->show_hand_cursor(input.wants_hand_cursor());
                                            }});
                                   loop.run();

@@ -133,8 +133,12 @@ void main_loop::run() {
         std::chrono::duration<double, std::milli>(frame_period_ms()));
     auto next_frame = clock_type::now();
     SDL_Event event;
+    int hidden_frames = 0;
     while (running_) {
-        while (running_ && SDL_PollEvent(&event)) {
+        // A window nobody sees gets few events, and each look costs a round trip to the display
+        // server: while hidden, the events are read every HIDDEN_EVENT_FRAMES frames.
+        hidden_frames = window_.hidden() ? hidden_frames + 1 : 0;
+        while (running_ && hidden_frames % HIDDEN_EVENT_FRAMES == 0 && SDL_PollEvent(&event)) {
             running_ = handle(&event);
         }
         if (ending()) {

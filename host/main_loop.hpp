@@ -25,6 +25,9 @@ public:
 
     main_loop(sdl_window& window, input_sink& input, hooks frame_hooks);
 
+    // While the window is hidden its events are read once in this many frames (100 ms at 60 Hz).
+    static constexpr int HIDDEN_EVENT_FRAMES = 6;
+
     // Runs until the window is closed or a quit signal (see quit_signals) arrives.
     void run();
 

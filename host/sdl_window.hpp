@@ -74,6 +74,8 @@ public:
     // Takes SDL's window events (SDL_WindowEventID): after an expose, a resize or a restore
     // the window shows the frame again even if the picture did not change.
     void window_event(std::uint8_t event);
+    // Whether the window was last reported minimised or hidden: nothing of it can be seen.
+    bool hidden() const { return hidden_; }
 
     void show_hand_cursor(bool hand);
 
@@ -100,6 +102,7 @@ private:
     // Nothing shown yet, or the shown frame was lost: the next frame is shown whole.
     bool needs_present_ = true;
     bool shown_ = false;
+    bool hidden_ = false;
     int scale_ = 1;
     bool close_requested_ = false;
     bool hand_shown_ = false;

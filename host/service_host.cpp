@@ -8,16 +8,24 @@
 namespace host {
 
 service_host::service_host(engine::Executor game_executor, command_dispatcher& commands,
-                           event_hub& event_service)
-    : game(std::move(game_executor)), dispatcher(commands), events(event_service) {}
+                           event_hub& event_service,
+                           std::function<void(std::string_view line)> write_line)
+    : game(std::move(game_executor)),
+      dispatcher(commands),
+      events(event_service),
+      log_line(std::move(write_line)) {}
 
 void service_host::log(std::string_view line) {
+    if (log_line) {
+        log_line(line);
+        return;
+    }
     logger::info(std::string("game: ").append(line));
 }
 
-void service_host::require_grant(const std::string& operation) const {
-    if (!dispatcher.is_granted("event", operation)) {
-        throw game::HostError("event." + operation + " not allowed");
+void service_host::require_grant(const game::HostOperation& operation) const {
+    if (!dispatcher.is_granted(operation)) {
+        throw game::HostError(operation.fullName() + " not allowed");
     }
 }
 
@@ -29,12 +37,12 @@ engine::Task<nlohmann::json> service_host::invoke(std::string service, std::stri
 
 engine::Task<game::ListenerId> service_host::subscribe(std::string event,
                                                        game::EventHandler handler) {
-    require_grant("listen");
+    require_grant(game::ops::EVENT_LISTEN);
     co_return events.listen(std::move(event), std::move(handler));
 }
 
 engine::Task<void> service_host::unsubscribe(std::string event, game::ListenerId id) {
-    require_grant("unlisten");
+    require_grant(game::ops::EVENT_UNLISTEN);
     events.unlisten(event, id);
     co_return;
 }

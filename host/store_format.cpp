@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
-#include <vector>
 
 namespace host {
 
@@ -11,68 +10,33 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::size_t INDENT = 2;
+constexpr int INDENT = 2;
 
-std::string json_text(const json& value) {
-    return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-// Whole doubles print as integers, without ".0"; beyond 64 bits they keep the shortest double
-// form.
-std::string scalar_text(const json& value) {
+// Whole doubles become integers, so that 100.0 is written 100; beyond 64 bits they stay doubles
+// and keep the shortest double form.
+void make_whole_numbers_integers(json& value) {
+    if (value.is_structured()) {
+        for (json& element : value) {
+            make_whole_numbers_integers(element);
+        }
+        return;
+    }
     if (value.is_number_float()) {
         const double number = value.get<double>();
         constexpr double LIMIT = 9223372036854775808.0;  // 2^63
         if (std::isfinite(number) && std::trunc(number) == number && std::fabs(number) < LIMIT) {
-            return std::to_string(static_cast<std::int64_t>(number));
+            value = static_cast<std::int64_t>(number);
         }
     }
-    return json_text(value);
 }
-
-// An array or object whose elements are being written; `next` is the first one not yet written.
-struct open_container {
-    const json* container;
-    json::const_iterator next;
-};
 
 }  // namespace
 
 std::string format_store_file(const json& content) {
-    std::string text;
-    std::vector<open_container> open;
-    const auto write_value = [&text, &open](const json& value) {
-        if (!value.is_structured()) {
-            text += scalar_text(value);
-        } else if (value.empty()) {
-            text += value.is_object() ? "{}" : "[]";
-        } else {
-            text += value.is_object() ? '{' : '[';
-            open.push_back({&value, value.cbegin()});
-        }
-    };
-    write_value(content);
-    while (!open.empty()) {
-        open_container& innermost = open.back();
-        const std::size_t depth = open.size();
-        if (innermost.next == innermost.container->cend()) {
-            text += '\n';
-            text.append((depth - 1) * INDENT, ' ');
-            text += innermost.container->is_object() ? '}' : ']';
-            open.pop_back();
-            continue;
-        }
-        text += innermost.next == innermost.container->cbegin() ? "\n" : ",\n";
-        text.append(depth * INDENT, ' ');
-        const json::const_iterator element = innermost.next++;
-        if (innermost.container->is_object()) {
-            // nlohmann's objects are ordered maps, so keys come out sorted by byte.
-            text += json_text(element.key());
-            text += ": ";
-        }
-        write_value(*element);  // may open a container, after which `innermost` is stale
-    }
-    return text;
+    json written = content;
+    make_whole_numbers_integers(written);
+    // nlohmann's objects are ordered maps, so keys come out sorted by byte.
+    return written.dump(INDENT, ' ', false, json::error_handler_t::replace);
 }
 
 json parse_store_file(std::string_view text) {

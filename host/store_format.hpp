@@ -13,8 +13,7 @@ constexpr int MAX_STORE_FILE_DEPTH = 64;
 
 // The save file's text: two-space pretty printing, "[]" and "{}" for empties, object keys
 // sorted byte by byte, whole numbers without a fraction (a double 100.0 is written 100), other
-// numbers in shortest round-trip form, and no line break after the last "}". Written without
-// recursion and in time linear in the output.
+// numbers in shortest round-trip form, and no line break after the last "}".
 std::string format_store_file(const nlohmann::json& content);
 
 // The members of a save file's text. Throws std::runtime_error when the text is not JSON, is

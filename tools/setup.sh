@@ -13,7 +13,7 @@ packages=(
     libx11-dev libxi-dev
     libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols libglib2.0-dev
     libcurl4-openssl-dev libssl-dev openssl libsodium-dev minisign libarchive-dev libplist-dev
-    libhowardhinnant-date-dev libmp3lame-dev libpng-dev
+    libmp3lame-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb openbox xdotool x11-utils wmctrl imagemagick valgrind libxml2-utils zenity
     desktop-file-utils strace jq

@@ -16,10 +16,11 @@ GameRuntime::GameRuntime(const Clock& clock, RandomSource& random, const AssetTa
       renderer_(surface),
       app_{stage_, ticker_, timers_, assets_, *audio_, pointer_, keys_, random} {}
 
-std::size_t GameRuntime::runPending() {
+std::size_t GameRuntime::runPending(const std::function<std::size_t()>& otherWork) {
     std::size_t total = 0;
     for (int round = 0; round < MAX_PENDING_ROUNDS; ++round) {
-        std::size_t ran = executor_.poll();
+        std::size_t ran = otherWork ? otherWork() : 0;
+        ran += executor_.poll();
         // Timers set by work that just ran may already be due.
         if (const auto due = timers_.nextDueMs(); due && *due <= clock_.nowMs()) {
             timers_.runDue();
@@ -42,6 +43,11 @@ void GameRuntime::drawInto(std::uint8_t* pixels, int stride) {
     if (renderer_.drawInto(pixels, stride)) {
         drawnRevision_.reset();
     }
+}
+
+void GameRuntime::redrawWhole() {
+    renderer_.redrawWhole();
+    drawnRevision_.reset();
 }
 
 bool GameRuntime::render() {

@@ -51,10 +51,11 @@ public:
 
     // Host results, event deliveries and due timers, each run on this thread in turn, until
     // none is left at the current time; returns how many pieces of work ran (a round of due
-    // timers counts as one). A timer that queues a due timer of its own every time would hold
-    // the time still for ever: such a chain is cut off after MAX_PENDING_ROUNDS rounds and
-    // carries on at the next call.
-    std::size_t runPending();
+    // timers counts as one). `otherWork`, when given, runs first in every round and returns how
+    // much it ran: the headless runner's host work, which shares the game thread there. A timer
+    // that queues a due timer of its own every time would hold the time still for ever: such a
+    // chain is cut off after MAX_PENDING_ROUNDS rounds and carries on at the next call.
+    std::size_t runPending(const std::function<std::size_t()>& otherWork = {});
     // One frame of game time: the tick's listeners, then the hover brought up to date, since
     // the stage may have changed under a pointer that did not move.
     void tick();
@@ -65,6 +66,9 @@ public:
     // Draws from the next frame on into other pixels (see Renderer::drawInto); the first
     // frame there is drawn even when the stage did not change.
     void drawInto(std::uint8_t* pixels, int stride);
+    // Draws the next frame whole, even when the stage did not change: its picture was not kept
+    // while nobody saw it.
+    void redrawWhole();
 
     static constexpr int MAX_PENDING_ROUNDS = 10000;
 

@@ -43,6 +43,8 @@ public:
     // that stay valid while they are drawn into, or with null into the renderer's own; the
     // first frame drawn into other pixels is drawn whole. Returns whether the pixels changed.
     bool drawInto(std::uint8_t* pixels, int stride);
+    // Draws the next frame whole, whatever changed.
+    void redrawWhole() { damage_.restart(); }
 
     int width() const { return size_.width; }
     int height() const { return size_.height; }

@@ -312,7 +312,7 @@ void updater_service::register_operations(command_dispatcher& dispatcher, event_
             emit(event, message);
         };
     };
-    dispatcher.add("updater", "check", runs_on, [this](const json& args) {
+    dispatcher.add(game::ops::UPDATER_CHECK, runs_on, [this](const json& args) {
         try {
             return check(args);
         } catch (const std::exception& error) {
@@ -320,12 +320,12 @@ void updater_service::register_operations(command_dispatcher& dispatcher, event_
             throw;
         }
     });
-    dispatcher.add("updater", "download", runs_on, [this, receiver_for](const json& args) {
+    dispatcher.add(game::ops::UPDATER_DOWNLOAD, runs_on, [this, receiver_for](const json& args) {
         return download(args, receiver_for(args));
     });
-    dispatcher.add("updater", "install", runs_on,
+    dispatcher.add(game::ops::UPDATER_INSTALL, runs_on,
                    [this](const json& args) { return install(args); });
-    dispatcher.add("updater", "downloadAndInstall", runs_on,
+    dispatcher.add(game::ops::UPDATER_DOWNLOAD_AND_INSTALL, runs_on,
                    [this, receiver_for](const json& args) {
                        return download_and_install(args, receiver_for(args));
                    });

@@ -23,6 +23,10 @@ done
 display=$(head -n1 "$fd_file")
 [ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$display"
+# A sanitizer build's game ignores fontconfig's own one-off leak, as the test programs do, so that
+# LeakSanitizer reports only ours.
+LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan_suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS
 
 openbox >/dev/null 2>&1 &
 wm_pid=$!

@@ -21,8 +21,8 @@ struct FakeHost::HeldRequest {
     std::optional<std::string> error;
 };
 
-void FakeHost::hold(const std::string& service, const std::string& operation) {
-    held.try_emplace(service + "." + operation);
+void FakeHost::hold(const HostOperation& operation) {
+    held.try_emplace(operation.fullName());
 }
 
 std::shared_ptr<FakeHost::HeldRequest> FakeHost::takeHeld(const std::string& key) {
@@ -36,29 +36,27 @@ std::shared_ptr<FakeHost::HeldRequest> FakeHost::takeHeld(const std::string& key
     return request;
 }
 
-void FakeHost::answer(const std::string& service, const std::string& operation,
-                      nlohmann::json reply) {
-    takeHeld(service + "." + operation)->reply = std::move(reply);
+void FakeHost::answer(const HostOperation& operation, nlohmann::json reply) {
+    takeHeld(operation.fullName())->reply = std::move(reply);
 }
 
-void FakeHost::refuse(const std::string& service, const std::string& operation, std::string error) {
-    takeHeld(service + "." + operation)->error = std::move(error);
+void FakeHost::refuse(const HostOperation& operation, std::string error) {
+    takeHeld(operation.fullName())->error = std::move(error);
 }
 
-std::size_t FakeHost::heldCount(const std::string& service, const std::string& operation) const {
-    const auto found = held.find(service + "." + operation);
+std::size_t FakeHost::heldCount(const HostOperation& operation) const {
+    const auto found = held.find(operation.fullName());
     return found == held.end() ? 0 : found->second.size();
 }
 
-void FakeHost::on(const std::string& service, const std::string& operation, Handler handler) {
-    handlers[service + "." + operation] = std::move(handler);
+void FakeHost::on(const HostOperation& operation, Handler handler) {
+    handlers[operation.fullName()] = std::move(handler);
 }
 
-std::vector<FakeHost::Call> FakeHost::callsTo(const std::string& service,
-                                              const std::string& operation) const {
+std::vector<FakeHost::Call> FakeHost::callsTo(const HostOperation& operation) const {
     std::vector<Call> matching;
     for (const auto& call : calls) {
-        if (call.service == service && call.operation == operation) {
+        if (call.service == operation.service && call.operation == operation.name) {
             matching.push_back(call);
         }
     }

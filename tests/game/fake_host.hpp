@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/host.hpp"
+#include "game/host_operations.hpp"
 
 namespace game {
 
@@ -27,14 +28,14 @@ public:
 
     explicit FakeHost(engine::Executor executorOfGame) : gameExecutor(std::move(executorOfGame)) {}
 
-    void on(const std::string& service, const std::string& operation, Handler handler);
+    void on(const HostOperation& operation, Handler handler);
     // Leaves the requests of an operation unanswered until the test answers them, oldest first:
     // `answer` with a reply, `refuse` with a HostError of that text.
-    void hold(const std::string& service, const std::string& operation);
-    void answer(const std::string& service, const std::string& operation, nlohmann::json reply);
-    void refuse(const std::string& service, const std::string& operation, std::string error);
-    std::size_t heldCount(const std::string& service, const std::string& operation) const;
-    std::vector<Call> callsTo(const std::string& service, const std::string& operation) const;
+    void hold(const HostOperation& operation);
+    void answer(const HostOperation& operation, nlohmann::json reply);
+    void refuse(const HostOperation& operation, std::string error);
+    std::size_t heldCount(const HostOperation& operation) const;
+    std::vector<Call> callsTo(const HostOperation& operation) const;
     // Queues an event for its listeners on the game executor, as the host's event hub does.
     void emit(const std::string& event, const nlohmann::json& payload);
     const std::vector<std::string>& logLines() const { return lines; }

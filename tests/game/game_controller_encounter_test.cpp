@@ -129,7 +129,7 @@ protected:
     // Opens the settings overlay from its icon, the host answering that the window is not on
     // top.
     void openSettings() {
-        host->on("window", "isAlwaysOnTop", [](const json&) { return json(false); });
+        host->on(game::ops::WINDOW_IS_ALWAYS_ON_TOP, [](const json&) { return json(false); });
         press(16, 176);
         ASSERT_TRUE(controller->settings().isOverlayOpen());
     }

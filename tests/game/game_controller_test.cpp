@@ -482,12 +482,12 @@ TEST_F(GameControllerTest, LeavingTheRoomWhileAPowerCellSavesKeepsTheCellsStamin
     pressAt(*app, 85, 178);
     run(9000, SLOW_FRAME_MS);
     // The cell's write is held back while the room is left.
-    host->hold("store", "set");
+    host->hold(game::ops::STORE_SET);
     pressAt(*app, 70, 118);
     pressAt(*app, 33, 39);
     ASSERT_FALSE(controller->room().isActive());
-    while (host->heldCount("store", "set") > 0) {
-        host->answer("store", "set", nullptr);
+    while (host->heldCount(game::ops::STORE_SET) > 0) {
+        host->answer(game::ops::STORE_SET, nullptr);
         app->settle();
     }
     EXPECT_EQ(state(), GameState::IDLE);
@@ -495,7 +495,7 @@ TEST_F(GameControllerTest, LeavingTheRoomWhileAPowerCellSavesKeepsTheCellsStamin
     // what the file keeps.
     std::vector<double> staminaWrites;
     json lastCount;
-    for (const auto& call : host->callsTo("store", "set")) {
+    for (const auto& call : host->callsTo(game::ops::STORE_SET)) {
         if (call.args["key"] == "stamina") {
             staminaWrites.push_back(call.args["value"].get<double>());
         } else if (call.args["key"] == "itemQuantities") {
@@ -555,7 +555,7 @@ TEST_F(GameControllerTest, TheBatteryShownFollowsTheDrainWhileTyping) {
 
 TEST_F(GameControllerTest, SoundSwitchedOffInTheSettingsSilencesTheRainAndGreysTheButton) {
     start();
-    host->on("window", "isAlwaysOnTop", [](const json&) { return json(false); });
+    host->on(game::ops::WINDOW_IS_ALWAYS_ON_TOP, [](const json&) { return json(false); });
     pressAt(*app, 16, 176);
     pressAt(*app, 170, 63);
     EXPECT_TRUE(app->audio.sounding().empty());

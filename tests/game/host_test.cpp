@@ -25,9 +25,9 @@ struct HostTest : ::testing::Test {
 };
 
 TEST_F(HostTest, TypedRequestsCarryTheirArgumentsAndDecodeTheirReplies) {
-    host.on("window", "isAlwaysOnTop", [](const json&) { return true; });
-    host.on("window", "setAlwaysOnTop", [](const json&) { return json(); });
-    host.on("dialog", "ask", [](const json& args) { return args["okLabel"] == "Yes"; });
+    host.on(game::ops::WINDOW_IS_ALWAYS_ON_TOP, [](const json&) { return true; });
+    host.on(game::ops::WINDOW_SET_ALWAYS_ON_TOP, [](const json&) { return json(); });
+    host.on(game::ops::DIALOG_ASK, [](const json& args) { return args["okLabel"] == "Yes"; });
     std::optional<bool> onTop;
     std::optional<bool> confirmed;
     run([&]() -> engine::Task<void> {
@@ -36,26 +36,26 @@ TEST_F(HostTest, TypedRequestsCarryTheirArgumentsAndDecodeTheirReplies) {
         DialogRequest question{"Install?", "Update", "info", "Yes", "Later"};
         confirmed = co_await host.ask(std::move(question));
     });
-    EXPECT_EQ(host.callsTo("window", "setAlwaysOnTop")[0].args, json({{"value", true}}));
+    EXPECT_EQ(host.callsTo(game::ops::WINDOW_SET_ALWAYS_ON_TOP)[0].args, json({{"value", true}}));
     EXPECT_EQ(onTop, true);
     EXPECT_EQ(confirmed, true);
-    EXPECT_EQ(host.callsTo("dialog", "ask")[0].args["cancelLabel"], "Later");
+    EXPECT_EQ(host.callsTo(game::ops::DIALOG_ASK)[0].args["cancelLabel"], "Later");
 }
 
 TEST_F(HostTest, ARequestGoesOutEvenIfItsTaskIsDropped) {
-    host.on("window", "startDragging", [](const json&) { return json(); });
+    host.on(game::ops::WINDOW_START_DRAGGING, [](const json&) { return json(); });
     { auto dropped = host.startDragging(); }
     game.poll();
-    EXPECT_EQ(host.callsTo("window", "startDragging").size(), 1u);
+    EXPECT_EQ(host.callsTo(game::ops::WINDOW_START_DRAGGING).size(), 1u);
 }
 
 TEST_F(HostTest, RefusalsAndMalformedRepliesArriveAsHostErrors) {
-    host.on("window", "isAlwaysOnTop", [](const json&) { return json("sometimes"); });
+    host.on(game::ops::WINDOW_IS_ALWAYS_ON_TOP, [](const json&) { return json("sometimes"); });
     std::vector<std::string> errors;
     run([&]() -> engine::Task<void> {
         try {
             // (A named request: GCC 12 cannot take string literals into a co_await here.)
-            auto refused = host.request("store", "keys", {{"rid", 1}});
+            auto refused = host.request(game::ops::STORE_KEYS, {{"rid", 1}});
             co_await std::move(refused);
         } catch (const HostError& error) {
             errors.emplace_back(error.what());
@@ -81,7 +81,7 @@ TEST_F(HostTest, AnUpdateCheckDecodesNoUpdateAnOfferAndAMalformedRecord) {
     std::vector<std::optional<UpdateOffer>> offers;
     std::vector<std::string> errors;
     for (const json& reply : replies) {
-        host.on("updater", "check", [reply](const json&) { return reply; });
+        host.on(game::ops::UPDATER_CHECK, [reply](const json&) { return reply; });
         run([&]() -> engine::Task<void> {
             try {
                 offers.push_back(co_await host.checkForUpdate());

@@ -9,17 +9,17 @@ namespace game::testing {
 using nlohmann::json;
 
 void MemoryStore::install(FakeHost& host, json saved) {
-    host.on("store", "load", [this, saved = std::move(saved)](const json& args) {
+    host.on(game::ops::STORE_LOAD, [this, saved = std::move(saved)](const json& args) {
         values = args["options"]["defaults"];
         values.update(saved);
         return json(FILE_ID);
     });
-    host.on("store", "get", [this](const json& args) {
+    host.on(game::ops::STORE_GET, [this](const json& args) {
         const auto key = args["key"].get<std::string>();
         return values.contains(key) ? json::array({values[key], true})
                                     : json::array({nullptr, false});
     });
-    host.on("store", "set", [this](const json& args) {
+    host.on(game::ops::STORE_SET, [this](const json& args) {
         if (failWrites) {
             throw std::runtime_error("disk full");
         }

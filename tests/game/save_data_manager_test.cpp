@@ -36,7 +36,7 @@ struct SaveDataManagerTest : ::testing::Test {
     std::vector<json> writesOf(const std::string& key) {
         game.poll();
         std::vector<json> values;
-        for (const auto& call : host.callsTo("store", "set")) {
+        for (const auto& call : host.callsTo(game::ops::STORE_SET)) {
             EXPECT_EQ(call.args["rid"], testing::MemoryStore::FILE_ID);
             if (call.args["key"] == key) {
                 values.push_back(call.args["value"]);
@@ -48,7 +48,7 @@ struct SaveDataManagerTest : ::testing::Test {
 
 TEST_F(SaveDataManagerTest, FirstRunOpensTheStoreWithTheEightDefaultsAndReadsThem) {
     const SaveData data = initialise();
-    const auto loads = host.callsTo("store", "load");
+    const auto loads = host.callsTo(game::ops::STORE_LOAD);
     ASSERT_EQ(loads.size(), 1u);
     EXPECT_EQ(loads[0].args["path"], "save-data.json");
     EXPECT_EQ(loads[0].args["options"]["autoSave"], true);
@@ -57,7 +57,7 @@ TEST_F(SaveDataManagerTest, FirstRunOpensTheStoreWithTheEightDefaultsAndReadsThe
                   "volume": 0.8, "alwaysOnTop": false, "purchasedItems": [],
                   "itemQuantities": {}, "tetrisHighScore": 0})"));
     std::vector<std::string> order;
-    for (const auto& call : host.callsTo("store", "get")) {
+    for (const auto& call : host.callsTo(game::ops::STORE_GET)) {
         order.push_back(call.args["key"]);
     }
     EXPECT_EQ(order, (std::vector<std::string>{"stamina", "currency", "soundEnabled", "volume",
@@ -66,7 +66,7 @@ TEST_F(SaveDataManagerTest, FirstRunOpensTheStoreWithTheEightDefaultsAndReadsThe
     EXPECT_EQ(data.stamina, 100);
     EXPECT_EQ(data.volume, 0.8);
     EXPECT_TRUE(data.soundEnabled);
-    EXPECT_TRUE(host.callsTo("store", "set").empty()) << "loading writes nothing";
+    EXPECT_TRUE(host.callsTo(game::ops::STORE_SET).empty()) << "loading writes nothing";
 }
 
 TEST_F(SaveDataManagerTest, StoredValuesReplaceDefaultsAndNullMeansDefault) {
@@ -97,7 +97,7 @@ TEST_P(SaveDataWrongTypeTest, AWrongTypeTakesTheDefaultAndIsLoggedOnce) {
         stored["stamina"] = 55;
     }
     const SaveData data = initialise();
-    const json defaults = host.callsTo("store", "load")[0].args["options"]["defaults"];
+    const json defaults = host.callsTo(game::ops::STORE_LOAD)[0].args["options"]["defaults"];
     const json record = {{"stamina", data.stamina},
                          {"currency", data.currency},
                          {"soundEnabled", data.soundEnabled},
@@ -267,7 +267,7 @@ TEST_F(SaveDataManagerTest, ASetterBeforeInitFailsWithoutAWrite) {
     game.poll();
     EXPECT_TRUE(error.has_value());
     EXPECT_EQ(manager.getData().currency, 3);
-    EXPECT_TRUE(host.callsTo("store", "set").empty());
+    EXPECT_TRUE(host.callsTo(game::ops::STORE_SET).empty());
 }
 
 }  // namespace

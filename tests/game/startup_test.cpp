@@ -44,16 +44,16 @@ class StartupTest : public ::testing::Test {
 protected:
     explicit StartupTest(std::span<const engine::AssetEntry> content = engine::embeddedAssets())
         : table(content) {
-        host.on("store", "load", [](const json&) { return 1; });
-        host.on("store", "get", [this](const json& args) {
+        host.on(game::ops::STORE_LOAD, [](const json&) { return 1; });
+        host.on(game::ops::STORE_GET, [this](const json& args) {
             storeReadWithStageEmpty.push_back(runtime.app().stage.children().empty());
             const auto found = saved.find(args["key"].get<std::string>());
             return found == saved.end() ? json::array({nullptr, false})
                                         : json::array({found->second, true});
         });
-        host.on("store", "set", [](const json&) { return json(); });
-        host.on("window", "startDragging", [](const json&) { return json(); });
-        host.on("window", "close", [](const json&) { return json(); });
+        host.on(game::ops::STORE_SET, [](const json&) { return json(); });
+        host.on(game::ops::WINDOW_START_DRAGGING, [](const json&) { return json(); });
+        host.on(game::ops::WINDOW_CLOSE, [](const json&) { return json(); });
     }
 
     void run() {
@@ -74,7 +74,7 @@ protected:
 
     std::vector<json> soundWrites() const {
         std::vector<json> values;
-        for (const auto& call : host.callsTo("store", "set")) {
+        for (const auto& call : host.callsTo(game::ops::STORE_SET)) {
             if (call.args["key"] == "soundEnabled") {
                 values.push_back(call.args["value"]);
             }
@@ -121,9 +121,9 @@ TEST_F(StartupTest, DragRuleMovesTheWindowOnlyForPrimaryPressesOutsideControls) 
         {88, 103, PRIMARY, false},              // the SOUND box
     };
     for (const auto& c : cases) {
-        const auto before = host.callsTo("window", "startDragging").size();
+        const auto before = host.callsTo(game::ops::WINDOW_START_DRAGGING).size();
         press(c.x, c.y, c.buttons);
-        EXPECT_EQ(host.callsTo("window", "startDragging").size() - before, c.drags ? 1u : 0u)
+        EXPECT_EQ(host.callsTo(game::ops::WINDOW_START_DRAGGING).size() - before, c.drags ? 1u : 0u)
             << "at (" << c.x << ", " << c.y << ") with buttons " << c.buttons;
     }
     EXPECT_EQ(startup.controller(), nullptr) << "START's empty middle started the game";
@@ -135,7 +135,7 @@ TEST_F(StartupTest, StartSavesTheChoiceThenReplacesTheTitleWithPlay) {
     startup.onControllerCreated([&](GameController& controller) {
         created = &controller;
         EXPECT_EQ(soundWrites(), std::vector<json>{false}) << "the choice is saved first";
-        EXPECT_TRUE(host.callsTo("updater", "check").empty()) << "checked before play";
+        EXPECT_TRUE(host.callsTo(game::ops::UPDATER_CHECK).empty()) << "checked before play";
     });
     press(88, 103);  // SOUND off
     EXPECT_TRUE(soundWrites().empty()) << "toggling saves nothing";
@@ -146,7 +146,8 @@ TEST_F(StartupTest, StartSavesTheChoiceThenReplacesTheTitleWithPlay) {
     EXPECT_TRUE(startup.playing());
     EXPECT_EQ(soundWrites(), std::vector<json>{false});
     EXPECT_EQ(created->state(), GameState::IDLE);
-    EXPECT_EQ(host.callsTo("updater", "check").size(), 1u) << "one update check once play begins";
+    EXPECT_EQ(host.callsTo(game::ops::UPDATER_CHECK).size(), 1u)
+        << "one update check once play begins";
     frame();
     EXPECT_FALSE(titleShown());
     EXPECT_TRUE(host.logLines().empty());
@@ -162,7 +163,7 @@ TEST_F(StartupTest, StartWithoutTouchingSoundSavesTheLoadedChoiceAgain) {
 
 TEST_F(StartupTest, AFailedSaveOfTheSoundChoiceIsLoggedAndStartWorksAgain) {
     run();
-    host.on("store", "set", [](const json&) -> json { throw HostError("disk full"); });
+    host.on(game::ops::STORE_SET, [](const json&) -> json { throw HostError("disk full"); });
     press(88, 103);  // SOUND off
     press(120, 157);
     EXPECT_EQ(soundWrites(), std::vector<json>{false});
@@ -173,7 +174,7 @@ TEST_F(StartupTest, AFailedSaveOfTheSoundChoiceIsLoggedAndStartWorksAgain) {
     frame();
     EXPECT_TRUE(titleShown());
     // The store takes writes again: the next START saves the choice and play begins.
-    host.on("store", "set", [](const json&) { return json(); });
+    host.on(game::ops::STORE_SET, [](const json&) { return json(); });
     press(120, 157);
     EXPECT_EQ(soundWrites(), (std::vector<json>{false, false}));
     EXPECT_TRUE(startup.playing());
@@ -185,20 +186,20 @@ TEST_F(StartupTest, CloseOnTheTitleLeavesTheSavedChoiceAlone) {
     run();
     press(88, 103);
     press(224, 12);
-    EXPECT_EQ(host.callsTo("window", "close").size(), 1u);
+    EXPECT_EQ(host.callsTo(game::ops::WINDOW_CLOSE).size(), 1u);
     EXPECT_TRUE(soundWrites().empty());
     EXPECT_EQ(startup.controller(), nullptr);
 }
 
 TEST_F(StartupTest, AStoreThatCannotBeOpenedStopsStartUpWithALogLine) {
-    host.on("store", "load", [](const json&) -> json { throw HostError("disk on fire"); });
+    host.on(game::ops::STORE_LOAD, [](const json&) -> json { throw HostError("disk on fire"); });
     run();
     EXPECT_TRUE(runtime.app().stage.children().empty());
     ASSERT_EQ(host.logLines().size(), 1u);
     EXPECT_NE(host.logLines()[0].find("disk on fire"), std::string::npos);
     // The drag rule is already in force.
     press(20, 100);
-    EXPECT_EQ(host.callsTo("window", "startDragging").size(), 1u);
+    EXPECT_EQ(host.callsTo(game::ops::WINDOW_START_DRAGGING).size(), 1u);
 }
 
 struct StartupWithoutCoverTest : StartupTest {
@@ -228,7 +229,7 @@ TEST_F(StartupWithoutHeroineTest, AFailingControllerInitIsLoggedAndPlayDoesNotBe
     run();
     press(120, 157);
     EXPECT_FALSE(startup.playing());
-    EXPECT_TRUE(host.callsTo("updater", "check").empty());
+    EXPECT_TRUE(host.callsTo(game::ops::UPDATER_CHECK).empty());
     EXPECT_EQ(soundWrites().size(), 1u);
     ASSERT_EQ(host.logLines().size(), 1u);
     EXPECT_NE(host.logLines()[0].find("cannot start play"), std::string::npos);

@@ -56,14 +56,14 @@ protected:
     // What a press did: "start", "close", "sound" or "" for nothing.
     std::string pressAt(double x, double y, unsigned buttons = engine::PointerEvent::PRIMARY) {
         const bool checked = title.soundChecked();
-        const auto closes = host.callsTo("window", "close").size();
+        const auto closes = host.callsTo(game::ops::WINDOW_CLOSE).size();
         started.reset();
         runtime.pointer().pointerDown({x, y, buttons});
         runtime.runPending();
         if (started) {
             return "start";
         }
-        if (host.callsTo("window", "close").size() != closes) {
+        if (host.callsTo(game::ops::WINDOW_CLOSE).size() != closes) {
             return "close";
         }
         return title.soundChecked() != checked ? "sound" : "";
@@ -72,7 +72,7 @@ protected:
     void SetUp() override {
         // Start-up's first step, which the title relies on for its text.
         ASSERT_TRUE(Startup::registerPixelFont(runtime.app().assets));
-        host.on("window", "close", [](const json&) { return json(); });
+        host.on(game::ops::WINDOW_CLOSE, [](const json&) { return json(); });
         title.onStart([this](GameOptions options) { started = options; });
     }
 
@@ -216,7 +216,7 @@ TEST_F(TitleScreenTest, TogglingSoundSavesNothingAndStartCarriesTheChoice) {
     EXPECT_EQ(pressAt(88, 103), "sound");
     EXPECT_EQ(pressAt(110, 103), "sound");
     EXPECT_EQ(pressAt(88, 103), "sound");
-    EXPECT_TRUE(host.callsTo("store", "set").empty());
+    EXPECT_TRUE(host.callsTo(game::ops::STORE_SET).empty());
     EXPECT_EQ(pressAt(120, 157), "start");
     EXPECT_FALSE(started->soundEnabled);
 }

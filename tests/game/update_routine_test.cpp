@@ -41,8 +41,8 @@ struct UpdateRoutineTest : ::testing::Test {
         settle();
     }
 
-    std::size_t count(const char* service, const char* operation) const {
-        return host.callsTo(service, operation).size();
+    std::size_t count(const HostOperation& operation) const {
+        return host.callsTo(operation).size();
     }
 };
 
@@ -90,24 +90,24 @@ TEST_F(UpdateRoutineTest, ARunAsksInstallsRestartsOrShowsTheFailure) {
                 return json();
             };
         };
-        scripted.on("updater", "check", reply(c.check));
-        scripted.on("dialog", "ask",
+        scripted.on(game::ops::UPDATER_CHECK, reply(c.check));
+        scripted.on(game::ops::DIALOG_ASK,
                     reply(c.accept ? std::optional<json>(*c.accept) : std::nullopt));
-        scripted.on("updater", "downloadAndInstall", outcome(c.installError));
-        scripted.on("process", "restart", outcome(c.restartError));
-        scripted.on("dialog", "message", outcome("message boxes are broken too"));
+        scripted.on(game::ops::UPDATER_DOWNLOAD_AND_INSTALL, outcome(c.installError));
+        scripted.on(game::ops::PROCESS_RESTART, outcome(c.restartError));
+        scripted.on(game::ops::DIALOG_MESSAGE, outcome("message boxes are broken too"));
         {
             UpdateRoutine routine(scripted, timers);
             routine.start();
             settle();
         }
-        const auto asks = scripted.callsTo("dialog", "ask");
-        const auto installs = scripted.callsTo("updater", "downloadAndInstall");
-        const auto messages = scripted.callsTo("dialog", "message");
-        EXPECT_EQ(scripted.callsTo("updater", "check").size(), 1U);
+        const auto asks = scripted.callsTo(game::ops::DIALOG_ASK);
+        const auto installs = scripted.callsTo(game::ops::UPDATER_DOWNLOAD_AND_INSTALL);
+        const auto messages = scripted.callsTo(game::ops::DIALOG_MESSAGE);
+        EXPECT_EQ(scripted.callsTo(game::ops::UPDATER_CHECK).size(), 1U);
         ASSERT_EQ(asks.size(), c.asks);
         EXPECT_EQ(installs.size(), c.installs);
-        EXPECT_EQ(scripted.callsTo("process", "restart").size(), c.restarts);
+        EXPECT_EQ(scripted.callsTo(game::ops::PROCESS_RESTART).size(), c.restarts);
         if (c.asks > 0) {
             EXPECT_EQ(asks[0].args,
                       json({{"message", "New version 0.1.14 is available. Update now?"},
@@ -131,52 +131,52 @@ TEST_F(UpdateRoutineTest, ARunAsksInstallsRestartsOrShowsTheFailure) {
 }
 
 TEST_F(UpdateRoutineTest, ChecksRunAtOnceAndThenEveryHourWithoutWaitingForEachOther) {
-    host.hold("updater", "check");
+    host.hold(game::ops::UPDATER_CHECK);
     UpdateRoutine routine(host, timers);
     routine.start();
     settle();
-    EXPECT_EQ(count("updater", "check"), 1U);
+    EXPECT_EQ(count(game::ops::UPDATER_CHECK), 1U);
     advance(HOUR_MS - 1);
-    EXPECT_EQ(count("updater", "check"), 1U);
+    EXPECT_EQ(count(game::ops::UPDATER_CHECK), 1U);
     advance(1);
-    EXPECT_EQ(count("updater", "check"), 2U) << "the first check is still unanswered";
+    EXPECT_EQ(count(game::ops::UPDATER_CHECK), 2U) << "the first check is still unanswered";
     advance(HOUR_MS);
-    EXPECT_EQ(host.heldCount("updater", "check"), 3U);
-    host.refuse("updater", "check", "no network");
-    host.answer("updater", "check", json());
-    host.answer("updater", "check", json());
+    EXPECT_EQ(host.heldCount(game::ops::UPDATER_CHECK), 3U);
+    host.refuse(game::ops::UPDATER_CHECK, "no network");
+    host.answer(game::ops::UPDATER_CHECK, json());
+    host.answer(game::ops::UPDATER_CHECK, json());
     settle();
-    EXPECT_EQ(count("dialog", "ask"), 0U);
+    EXPECT_EQ(count(game::ops::DIALOG_ASK), 0U);
 }
 
 TEST_F(UpdateRoutineTest, AQuestionOnScreenIsNotAskedAgainAndLaterAsksAnHourOn) {
-    host.on("updater", "check", [](const json&) { return OFFER; });
-    host.hold("dialog", "ask");
+    host.on(game::ops::UPDATER_CHECK, [](const json&) { return OFFER; });
+    host.hold(game::ops::DIALOG_ASK);
     UpdateRoutine routine(host, timers);
     routine.start();
     settle();
     advance(HOUR_MS);
-    EXPECT_EQ(count("updater", "check"), 2U);
-    EXPECT_EQ(count("dialog", "ask"), 1U) << "asked while the question was on screen";
-    host.answer("dialog", "ask", false);
+    EXPECT_EQ(count(game::ops::UPDATER_CHECK), 2U);
+    EXPECT_EQ(count(game::ops::DIALOG_ASK), 1U) << "asked while the question was on screen";
+    host.answer(game::ops::DIALOG_ASK, false);
     settle();
-    EXPECT_EQ(count("updater", "downloadAndInstall"), 0U);
+    EXPECT_EQ(count(game::ops::UPDATER_DOWNLOAD_AND_INSTALL), 0U);
     advance(HOUR_MS);
-    EXPECT_EQ(count("dialog", "ask"), 2U);
+    EXPECT_EQ(count(game::ops::DIALOG_ASK), 2U);
 }
 
 TEST_F(UpdateRoutineTest, ARoutineThatIsGoneStartsNoMoreRunsAndIgnoresLateReplies) {
-    host.hold("updater", "check");
+    host.hold(game::ops::UPDATER_CHECK);
     {
         UpdateRoutine routine(host, timers);
         routine.start();
         settle();
     }
-    host.answer("updater", "check", OFFER);
+    host.answer(game::ops::UPDATER_CHECK, OFFER);
     settle();
     advance(HOUR_MS);
-    EXPECT_EQ(count("updater", "check"), 1U);
-    EXPECT_EQ(count("dialog", "ask"), 0U);
+    EXPECT_EQ(count(game::ops::UPDATER_CHECK), 1U);
+    EXPECT_EQ(count(game::ops::DIALOG_ASK), 0U);
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST_F(ApplicationTest, TheGameIsHeldToTheGrants) {
     std::string refusal;
     run([&refusal](game::Host& host) -> engine::Task<void> {
         const auto handle = co_await openSave(host);
-        auto keys = host.request("store", "keys", {{"rid", handle}});
+        auto keys = host.request(game::ops::STORE_KEYS, {{"rid", handle}});
         try {
             co_await std::move(keys);
         } catch (const game::HostError& error) {

@@ -61,6 +61,24 @@ TEST_F(SdlWindowTest, WindowEventsThatLoseTheShownFrameForceAPresent) {
     }
 }
 
+TEST_F(SdlWindowTest, WindowEventsTellWhetherTheWindowCanBeSeen) {
+    EXPECT_FALSE(window.hidden()) << "shown at creation";
+    struct Case {
+        SDL_WindowEventID event;
+        bool hidden;
+    };
+    for (const Case& c :
+         {Case{SDL_WINDOWEVENT_MINIMIZED, true}, Case{SDL_WINDOWEVENT_MOVED, true},
+          Case{SDL_WINDOWEVENT_SIZE_CHANGED, true}, Case{SDL_WINDOWEVENT_RESTORED, false},
+          Case{SDL_WINDOWEVENT_HIDDEN, true}, Case{SDL_WINDOWEVENT_FOCUS_LOST, true},
+          Case{SDL_WINDOWEVENT_SHOWN, false}, Case{SDL_WINDOWEVENT_MINIMIZED, true},
+          Case{SDL_WINDOWEVENT_EXPOSED, false}, Case{SDL_WINDOWEVENT_HIDDEN, true},
+          Case{SDL_WINDOWEVENT_MAXIMIZED, false}}) {
+        window.window_event(c.event);
+        EXPECT_EQ(window.hidden(), c.hidden) << int(c.event);
+    }
+}
+
 // Of a new picture only the changed rectangles are copied, unless the window lost its picture.
 TEST_F(SdlWindowTest, OnlyTheChangedRectanglesAreShownAgain) {
     present(true);

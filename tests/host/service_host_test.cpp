@@ -33,8 +33,10 @@ struct recording_window : window_ops {
 
 // The updater's operations, answering null: their own tests are the updater's.
 void register_updater_stand_ins(command_dispatcher& dispatcher) {
-    for (const char* operation : {"check", "download", "install", "downloadAndInstall"}) {
-        dispatcher.add("updater", operation, command_dispatcher::runs_on::pool,
+    for (const game::HostOperation& operation :
+         {game::ops::UPDATER_CHECK, game::ops::UPDATER_DOWNLOAD, game::ops::UPDATER_INSTALL,
+          game::ops::UPDATER_DOWNLOAD_AND_INSTALL}) {
+        dispatcher.add(operation, command_dispatcher::runs_on::pool,
                        [](const json&) { return json(); });
     }
 }
@@ -71,12 +73,7 @@ struct ServiceHostTest : ::testing::Test {
     // Runs `body` as a game task and polls until it has finished.
     template <class Body>
     void run(Body body) {
-        bool done = false;
-        engine::spawn(game.executor(), [&]() -> engine::Task<void> {
-            co_await body();
-            done = true;
-        });
-        ASSERT_TRUE(engine::pollUntil(game, [&] { return done; }));
+        ASSERT_TRUE(engine::runTask(game, std::move(body)));
     }
 };
 
@@ -88,7 +85,7 @@ TEST(ServiceRegistrationTest, ServicesAreRegisteredStoreFirstThenUpdaterDialogsA
     store_registry stores{folder.path(), clock, {}};
     command_dispatcher dispatcher{game.executor(), pool.executor()};
     register_services(dispatcher, {stores, {}, {}, {}, {}, [](command_dispatcher& updater) {
-                                       updater.add("updater", "check",
+                                       updater.add(game::ops::UPDATER_CHECK,
                                                    command_dispatcher::runs_on::pool,
                                                    [](const json&) { return json(); });
                                    }});

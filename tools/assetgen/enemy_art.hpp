@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/enemy_kind.hpp"
 #include "tools/assetgen/canvas.hpp"
 #include "tools/assetgen/strip_layout.hpp"
 
@@ -8,7 +9,8 @@ namespace assetgen {
 // The strip of one enemy kind (1 to 5), facing right: idle, walking, attack and down frames.
 class EnemyArt {
 public:
-    static constexpr int KINDS = 5;
+    // One strip for each kind of the game's enemy table.
+    static constexpr int KINDS = static_cast<int>(game::ENEMY_TABLE.size());
 
     explicit EnemyArt(int kind) : kind_(kind) {}
 

@@ -9,8 +9,9 @@
 # The states are reached as a player would, over a prepared save that holds money, the radio
 # and the PC: the title screen; START, then encounters met by typing into another window (the
 # dialogue and the fight, one sample per encounter, the last SAMPLES kept); "IDLE" (no typing);
-# "ACTIVE" (steady typing); "IDLE_SCENE" (ten seconds without typing); the shop; the room
-# without and with the radio playing; the falling-blocks game being played over the room.
+# "ACTIVE" (steady typing); "IDLE_SCENE" (ten seconds without typing), then the same with the
+# window minimised; the shop; the room without and with the radio playing; the falling-blocks
+# game being played over the room.
 #
 # With --meet-all the encounters go on until each of the five enemy kinds has been met, so that
 # every figure after them holds what all enemies leave in memory; that takes about a quarter of
@@ -104,7 +105,7 @@ row() {
         }')
     local game bare ratio
     read -r game bare ratio <<<"$fields"
-    printf '%-16s %7s %%  %7s %%  %6s x  %7s MB\n' "$1" "$game" "$bare" "$ratio" "$pss"
+    printf '%-20s %7s %%  %7s %%  %6s x  %7s MB\n' "$1" "$game" "$bare" "$ratio" "$pss"
     markdown_rows+="| $1 | $game % | $bare % | $ratio × | $pss MB |"$'\n'
     game_shares=""
     bare_shares=""
@@ -274,6 +275,17 @@ idle_scene() {
     row IDLE_SCENE
 }
 
+# The rooftop scene again with the window minimised: the rules go on, nothing is drawn. Shown
+# again afterwards.
+minimised() {
+    xdotool windowminimize --sync "$window"
+    sleep 1
+    samples_of "$seconds"
+    row "IDLE_SCENE minimised"
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowmap --sync "$window"
+    sleep 1
+}
+
 # The shop's carousel, once the greeting has been typed and shown.
 shop() {
     focus_game_window
@@ -349,7 +361,7 @@ launch "$build/korvan" cost
 game_shares=""
 bare_shares=""
 markdown_rows=""
-printf '%-16s %9s  %9s  %8s  %10s\n' state game "bare loop" ratio "game PSS"
+printf '%-20s %9s  %9s  %8s  %10s\n' state game "bare loop" ratio "game PSS"
 
 title
 press_start
@@ -357,6 +369,7 @@ dialogue_and_battle
 idle
 active
 idle_scene
+minimised
 shop
 room
 room_with_radio

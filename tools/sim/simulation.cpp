@@ -18,10 +18,6 @@ namespace sim {
 
 namespace {
 
-// A callback that queues a zero-delay timer of its own every time would otherwise keep the
-// runner at one instant for ever; the window's loop would move on to its next frame.
-constexpr int MAX_PENDING_ROUNDS = 10000;
-
 // Slack for frame times summed in floating point.
 constexpr double TIME_EPSILON_MS = 1e-6;
 
@@ -59,24 +55,14 @@ Simulation::Simulation(const Options& options, std::ostream& out)
                           events.write(event, fields);
                       });
               }),
-      hub(runtime.executor().executor()),
-      stores(options.dataDir / host::BUNDLE_IDENTIFIER, hostTimers,
-             [this](const std::string& event, const nlohmann::json& change) {
-                 events.write("store", {{"key", change["key"]}, {"value", change["value"]}});
-                 hub.emit(event, change);
-             }),
-      // The host's main thread and its pool are both the game thread here.
-      dispatcher(runtime.executor().executor(), runtime.executor().executor()),
-      gameHost(runtime.executor().executor(), dispatcher, hub, events),
-      monitor(activityProvider, hostTimers,
-              [this](bool active) { hub.emit("activity-changed", active); }),
-      startup(runtime.app(), gameHost),
+      services(serviceParts(options)),
+      startup(runtime.app(), services.game_host()),
       drawEvery(options.drawEvery),
       sampleMemory(options.sampleMemory) {
-    registerServices();
+    services.dispatcher().grant(host::granted_operations());
     // As in the application, the monitor starts before the game half; its first poll runs at
     // once.
-    monitor.start();
+    services.start_activity_monitor(keyboard);
     startup.onControllerCreated([this](game::GameController& controller) { observe(controller); });
     engine::spawn(runtime.executor().executor(), startup.run());
     runPending();
@@ -84,28 +70,37 @@ Simulation::Simulation(const Options& options, std::ostream& out)
 
 Simulation::~Simulation() = default;
 
-void Simulation::registerServices() {
-    host::service_parts parts{
-        .stores = stores,
-        .window = [this]() -> host::window_ops& { return window; },
-        // A question is answered with its cancel button: the runner never accepts an offer.
-        .ask =
-            [this](const nlohmann::json& args) {
-                events.write("host", {{"call", "ask"}, {"args", args}});
-                return false;
-            },
-        .message =
-            [this](const nlohmann::json& args) {
-                events.write("host", {{"call", "message"}, {"args", args}});
-            },
-        .restart =
-            [this] {
-                events.write("host", {{"call", "restart"}});
-                close();
-            },
-        .register_updater = {}};
-    host::register_services(dispatcher, parts);
-    dispatcher.grant(host::granted_operations());
+host::service_stack::parts Simulation::serviceParts(const Options& options) {
+    return {// The host's main thread and its pool are both the game thread here.
+            .game = runtime.executor().executor(),
+            .pool = runtime.executor().executor(),
+            .timers = hostTimers,
+            .store_folder = options.dataDir / host::BUNDLE_IDENTIFIER,
+            .window = [this]() -> host::window_ops& { return window; },
+            // A question is answered with its cancel button: the runner never accepts an offer.
+            .ask =
+                [this](const nlohmann::json& args) {
+                    events.write("host", {{"call", "ask"}, {"args", args}});
+                    return false;
+                },
+            .message =
+                [this](const nlohmann::json& args) {
+                    events.write("host", {{"call", "message"}, {"args", args}});
+                },
+            .restart =
+                [this] {
+                    events.write("host", {{"call", "restart"}});
+                    close();
+                },
+            .on_store_change =
+                [this](const nlohmann::json& change) {
+                    events.write("store", {{"key", change["key"]}, {"value", change["value"]}});
+                },
+            // The game's own log lines go to the run's log instead of standard error.
+            .log =
+                [this](std::string_view line) {
+                    events.write("log", {{"line", line}});
+                }};
 }
 
 void Simulation::observe(game::GameController& controller) {
@@ -124,16 +119,19 @@ void Simulation::observe(game::GameController& controller) {
 }
 
 void Simulation::runPending() {
-    for (int round = 0; round < MAX_PENDING_ROUNDS && !ended(); ++round) {
-        // The host's delayed work first catches up with the game's time.
+    if (ended()) {
+        return;
+    }
+    // The host's work shares the game's loop: in every round its delayed work first catches up
+    // with the game's time.
+    runtime.runPending([this]() -> std::size_t {
+        if (ended()) {
+            return 0;
+        }
         const auto gameTime = std::chrono::duration_cast<host::scheduler::clock::duration>(
             std::chrono::duration<double, std::milli>(clock.nowMs()));
-        const std::size_t hostRan =
-            hostTimers.advance(gameTime - hostTimers.now().time_since_epoch());
-        if (hostRan + runtime.runPending() == 0) {
-            break;
-        }
-    }
+        return hostTimers.advance(gameTime - hostTimers.now().time_since_epoch());
+    });
 }
 
 void Simulation::frameAt(double ms) {
@@ -192,7 +190,7 @@ void Simulation::activity(bool active) {
     // In the window a key is seen at the monitor's next poll, up to half a second later; here
     // the monitor polls at once, so that the line takes effect at its own time. Typing that
     // stops is announced as the monitor announces it: once its hold has passed.
-    monitor.poll();
+    services.monitor()->poll();
     runPending();
 }
 
@@ -241,7 +239,7 @@ void Simulation::snapshot() {
 void Simulation::close() {
     if (!hasEnded) {
         hasEnded = true;
-        stores.save_all();
+        services.stores().save_all();
     }
 }
 

@@ -12,14 +12,9 @@
 #include "engine/random/random_source.hpp"
 #include "engine/runtime/game_runtime.hpp"
 #include "game/startup.hpp"
-#include "host/activity_monitor.hpp"
-#include "host/activity_provider.hpp"
-#include "host/command_dispatcher.hpp"
-#include "host/event_hub.hpp"
-#include "host/store_registry.hpp"
+#include "host/service_stack.hpp"
 #include "host/virtual_scheduler.hpp"
 #include "tools/sim/event_log.hpp"
-#include "tools/sim/logging_service_host.hpp"
 #include "tools/sim/scripted_key_ages.hpp"
 #include "tools/sim/scripted_window.hpp"
 
@@ -81,7 +76,7 @@ private:
     void runPending();
     void frameAt(double ms);
     void observe(game::GameController& controller);
-    void registerServices();
+    host::service_stack::parts serviceParts(const Options& options);
     // Logs a "memory" event for each whole virtual hour reached since the last one.
     void sampleMemoryHours();
 
@@ -92,14 +87,9 @@ private:
     engine::GameRuntime runtime;
     // The host's delayed work, kept at the game's time by runPending.
     host::virtual_scheduler hostTimers;
-    host::event_hub hub;
-    host::store_registry stores;
     ScriptedWindow window{events};
-    host::command_dispatcher dispatcher;
-    LoggingServiceHost gameHost;
     ScriptedKeyAges keyboard{hostTimers};
-    host::ActivityProvider activityProvider{keyboard, [this] { return hostTimers.now(); }};
-    host::activity_monitor monitor;
+    host::service_stack services;
     game::Startup startup;
     // Frames fall at gridOriginMs + n × FRAME_MS; `tick` starts a new grid.
     double gridOriginMs = 0;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/async/game_executor.hpp"
+#include "engine/async/task.hpp"
 
 namespace engine {
 
@@ -15,6 +16,18 @@ bool pollUntil(GameExecutor& game, Done done) {
         game.runFor(std::chrono::milliseconds(5));
     }
     return done();
+}
+
+// Runs `body`, a function returning a Task<void>, as a task on the game executor and polls until
+// it has finished; false when it did not finish before the deadline.
+template <class Body>
+bool runTask(GameExecutor& game, Body body) {
+    bool done = false;
+    spawn(game.executor(), [&]() -> Task<void> {
+        co_await body();
+        done = true;
+    });
+    return pollUntil(game, [&] { return done; });
 }
 
 }  // namespace engine

@@ -97,6 +97,30 @@ TEST(GameRuntimeRenderTest, PixelsHandedInGetTheWholePictureThenItsChanges) {
     EXPECT_TRUE(shows(moved));
 }
 
+// After frames nobody saw, the window's pixels may hold anything: the next frame is drawn whole,
+// unchanged stage or not, and then only what changes again.
+TEST(GameRuntimeRenderTest, AWholeRedrawDrawsEveryPixelOnce) {
+    RenderedStage t;
+    Renderer& renderer = t.runtime.renderer();
+    const int stride = 24 * 4;
+    const std::vector<std::uint8_t> picture(renderer.pixels(), renderer.pixels() + stride * 24);
+    std::vector<std::uint8_t> window(std::size_t(stride) * 24, 0);
+    t.runtime.drawInto(window.data(), stride);
+    ASSERT_TRUE(t.runtime.render());
+    std::fill(window.begin(), window.end(), 0x5A);  // what the window lost meanwhile
+
+    t.runtime.redrawWhole();
+    EXPECT_TRUE(t.runtime.render()) << "drawn although the stage did not change";
+    EXPECT_TRUE(std::equal(window.begin(), window.end(), picture.begin()));
+    EXPECT_FALSE(t.runtime.render()) << "once only";
+
+    t.runtime.redrawWhole();
+    t.shape->setPosition(1, 0);
+    EXPECT_TRUE(t.runtime.render());
+    ASSERT_EQ(renderer.changedAreas().size(), 1u);
+    EXPECT_EQ(renderer.changedAreas().front().area(), 24 * 24) << "whole, not only the shape";
+}
+
 TEST(GameRuntimeRenderTest, EachKindOfChangeIsDrawnOnceThenNotAgain) {
     const Change changes[] = {
         {"position", [](RenderedStage& t) { t.shape->setPosition(1, 0); }},

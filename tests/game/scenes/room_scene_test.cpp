@@ -365,13 +365,13 @@ TEST_F(RoomSceneTest, TheLastCellTakesItsPictureAndLeavesTheOthers) {
 TEST_F(RoomSceneTest, PressesDuringAPendingSaveAreNotASecondUse) {
     start({{"itemQuantities", {{"power_cell", 1}}}});
     enter();
-    host->hold("store", "set");
+    host->hold(game::ops::STORE_SET);
     liveStamina = 40;
     press(POWER_CELL);
     press(POWER_CELL);
     press(POWER_CELL);
-    while (host->heldCount("store", "set") > 0) {
-        host->answer("store", "set", nullptr);
+    while (host->heldCount(game::ops::STORE_SET) > 0) {
+        host->answer(game::ops::STORE_SET, nullptr);
         app->settle();
     }
     EXPECT_EQ(staminaChanges, std::vector{60.0});

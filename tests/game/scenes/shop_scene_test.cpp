@@ -144,7 +144,7 @@ protected:
     // now would leave behind.
     json fileAsReceived() const {
         json file = loadedFile;
-        for (const auto& call : host->callsTo("store", "set")) {
+        for (const auto& call : host->callsTo(game::ops::STORE_SET)) {
             file[call.args["key"].get<std::string>()] = call.args["value"];
         }
         return file;
@@ -152,8 +152,8 @@ protected:
 
     // Answers every write the store holds, oldest first, with the work each answer lets run.
     void answerHeldWrites() {
-        while (host->heldCount("store", "set") > 0) {
-            host->answer("store", "set", json());
+        while (host->heldCount(game::ops::STORE_SET) > 0) {
+            host->answer(game::ops::STORE_SET, json());
             app->settle();
         }
     }
@@ -264,7 +264,7 @@ TEST_F(ShopSceneTest, NothingOfTheShopAnswersThePointerDuringTheGreeting) {
         EXPECT_FALSE(press(at)) << at.x << ", " << at.y;
     }
     EXPECT_EQ(exits, 0);
-    EXPECT_TRUE(host->callsTo("store", "set").empty());
+    EXPECT_TRUE(host->callsTo(game::ops::STORE_SET).empty());
     run(1000);
     ASSERT_EQ(shop->shopState(), ShopScene::ShopState::CAROUSEL);
     // The exit button comes with the carousel, and starts on the power cell.
@@ -365,7 +365,7 @@ TEST_F(ShopSceneTest, ThreeCellsOwnedReadTheirCountAndAnOwnedOneOffReadsSold) {
             EXPECT_EQ(shop->priceLine().style().fill, ShopOffer::GREY);
             EXPECT_EQ(shop->buyLabel().style().fill, ShopOffer::GREY);
             EXPECT_FALSE(press(BUY));
-            EXPECT_TRUE(host->callsTo("store", "set").empty());
+            EXPECT_TRUE(host->callsTo(game::ops::STORE_SET).empty());
         }
         // The label stays centred in the 60 px button whatever it reads.
         EXPECT_EQ(shop->buyLabel().x(), 30 - shop->buyLabel().width() / 2);
@@ -392,7 +392,7 @@ TEST_F(ShopSceneTest, ADoublePressWhileTheSaveIsPendingChargesOnlyWhatIsStillAff
         for (int i = 0; i < c.rightPresses; ++i) {
             press(RIGHT_ARROW);
         }
-        host->hold("store", "set");
+        host->hold(game::ops::STORE_SET);
         EXPECT_TRUE(press(BUY));
         EXPECT_TRUE(shop->purchasePending());
         press(BUY);
@@ -424,13 +424,13 @@ TEST_F(ShopSceneTest, AWindowClosedRightAfterBuyNeverLosesOrMakesMoney) {
         SCOPED_TRACE(c.name);
         start({{"currency", 1200}});
         openCarousel();
-        host->hold("store", "set");
+        host->hold(game::ops::STORE_SET);
         for (int i = 0; i < c.presses; ++i) {
             app->pointer.pointerDown({BUY.x, BUY.y, engine::PointerEvent::PRIMARY});
         }
         app->settle();
-        for (int i = 0; i < c.answered && host->heldCount("store", "set") > 0; ++i) {
-            host->answer("store", "set", json());
+        for (int i = 0; i < c.answered && host->heldCount(game::ops::STORE_SET) > 0; ++i) {
+            host->answer(game::ops::STORE_SET, json());
             app->settle();
         }
         const json file = fileAsReceived();

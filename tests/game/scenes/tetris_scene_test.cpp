@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/host_operations.hpp"
 #include "tests/game/scenes/tetris_test_boards.hpp"
 #include "tests/game/ui/ui_test_stage.hpp"
 
@@ -57,7 +58,7 @@ struct TetrisStage : testing::UITestServices {
     // A game that scores 300, then ends, with the high-score write left pending.
     void endAGameOf300OverABestOf100WhileTheStoreWaits() {
         build(100);
-        host.hold("store", "set");
+        host.hold(game::ops::STORE_SET);
         app.random.queue({drawFor(I)});
         pressStart();
         dropStraightInto({"111111111.", "111111111."});
@@ -280,7 +281,7 @@ TEST_F(TetrisHighScoreTest, TheGameOverScreenWaitsForTheWrite) {
     scene.update(ONE_SECOND);
     EXPECT_EQ(scene.state(), State::GAME_OVER);
 
-    host.answer("store", "set", nullptr);
+    host.answer(game::ops::STORE_SET, nullptr);
     app.settle();
     EXPECT_TRUE(scene.isGameOverScreenShown());
     EXPECT_EQ(scene.shownHighScore(), "300");
@@ -288,7 +289,7 @@ TEST_F(TetrisHighScoreTest, TheGameOverScreenWaitsForTheWrite) {
 
 TEST_F(TetrisHighScoreTest, AFailedWriteIsLoggedAndTheGameCanBeRetried) {
     endAGameOf300OverABestOf100WhileTheStoreWaits();
-    host.refuse("store", "set", "disk full");
+    host.refuse(game::ops::STORE_SET, "disk full");
     app.settle();
     EXPECT_TRUE(scene.isGameOverScreenShown());
     ASSERT_EQ(host.logLines().size(), 1u);
@@ -299,7 +300,7 @@ TEST_F(TetrisHighScoreTest, AFailedWriteIsLoggedAndTheGameCanBeRetried) {
 
 TEST_F(TetrisHighScoreTest, AWriteThatEndsAfterANewGameBeganLeavesThatGameAlone) {
     build(0);
-    host.hold("store", "set");
+    host.hold(game::ops::STORE_SET);
     app.random.queue({drawFor(I)});
     pressStart();
     dropStraightInto({"111111111."});
@@ -309,7 +310,7 @@ TEST_F(TetrisHighScoreTest, AWriteThatEndsAfterANewGameBeganLeavesThatGameAlone)
     scene.exit();
     scene.enter([] {});
     pressStart();
-    host.answer("store", "set", nullptr);
+    host.answer(game::ops::STORE_SET, nullptr);
     app.settle();
     EXPECT_EQ(scene.state(), State::PLAYING);
     EXPECT_FALSE(scene.isGameOverScreenShown());

@@ -13,11 +13,11 @@ namespace {
 class UIFrameTest : public ::testing::Test, protected testing::UITestStage {
 protected:
     void SetUp() override {
-        host.on("window", "close", [](const nlohmann::json&) { return nlohmann::json(); });
+        host.on(game::ops::WINDOW_CLOSE, [](const nlohmann::json&) { return nlohmann::json(); });
         frame.init();
     }
 
-    std::size_t closes() const { return host.callsTo("window", "close").size(); }
+    std::size_t closes() const { return host.callsTo(game::ops::WINDOW_CLOSE).size(); }
 
     FakeHost host{app.game.executor()};
     UIFrame frame{app.app, host};

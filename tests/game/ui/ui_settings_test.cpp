@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/host_operations.hpp"
 #include "tests/game/ui/ui_test_stage.hpp"
 
 namespace game {
@@ -20,8 +21,9 @@ protected:
     // `windowOnTop` says and follows every change it accepts.
     void build(const json& saved = json::object()) {
         load(saved);
-        host.on("window", "isAlwaysOnTop", [this](const json&) { return json(windowOnTop); });
-        host.on("window", "setAlwaysOnTop", [this](const json& args) {
+        host.on(game::ops::WINDOW_IS_ALWAYS_ON_TOP,
+                [this](const json&) { return json(windowOnTop); });
+        host.on(game::ops::WINDOW_SET_ALWAYS_ON_TOP, [this](const json& args) {
             windowOnTop = args["value"].get<bool>();
             store.writes.push_back("window on top=" + args["value"].dump());
             return json();
@@ -42,7 +44,9 @@ protected:
         ASSERT_TRUE(settings().isOverlayOpen());
     }
 
-    std::size_t onTopRequests() const { return host.callsTo("window", "setAlwaysOnTop").size(); }
+    std::size_t onTopRequests() const {
+        return host.callsTo(game::ops::WINDOW_SET_ALWAYS_ON_TOP).size();
+    }
 
     bool windowOnTop = false;
     std::shared_ptr<testing::TaskOutcome> ready;
@@ -119,7 +123,7 @@ TEST_F(UISettingsTest, IconAboveAnOpenOverlayClosesIt) {
     settings().bringToFront();
     press(16, 176);
     EXPECT_FALSE(settings().isOverlayOpen());
-    EXPECT_EQ(host.callsTo("window", "isAlwaysOnTop").size(), 1u);
+    EXPECT_EQ(host.callsTo(game::ops::WINDOW_IS_ALWAYS_ON_TOP).size(), 1u);
 }
 
 TEST_F(UISettingsTest, TwoPressesBeforeTheHostAnswersLeaveOneOverlay) {
@@ -130,7 +134,7 @@ TEST_F(UISettingsTest, TwoPressesBeforeTheHostAnswersLeaveOneOverlay) {
     app.settle();
     EXPECT_TRUE(settings().isOverlayOpen());
     EXPECT_EQ(app.stage.children().size(), before + 1);
-    EXPECT_EQ(host.callsTo("window", "isAlwaysOnTop").size(), 1u);
+    EXPECT_EQ(host.callsTo(game::ops::WINDOW_IS_ALWAYS_ON_TOP).size(), 1u);
 }
 
 TEST_F(UISettingsTest, EveryOpeningShowsFreshValuesAndTheHostsOnTopAnswer) {
@@ -204,7 +208,7 @@ TEST_F(UISettingsTest, OnTopIsSavedOnlyOnceTheHostHasAppliedIt) {
 TEST_F(UISettingsTest, OnTopTheHostRefusesShowsTheNewPositionButSavesNothing) {
     build();
     openOverlay();
-    host.on("window", "setAlwaysOnTop",
+    host.on(game::ops::WINDOW_SET_ALWAYS_ON_TOP,
             [](const json&) -> json { throw std::runtime_error("not allowed"); });
     press(30, 116);
     EXPECT_TRUE(settings().alwaysOnTop());
@@ -216,12 +220,12 @@ TEST_F(UISettingsTest, OnTopTheHostRefusesShowsTheNewPositionButSavesNothing) {
 
 TEST_F(UISettingsTest, AnUnansweredOnTopQuestionKeepsTheOverlayShutAndTheIconWorking) {
     build();
-    host.on("window", "isAlwaysOnTop",
+    host.on(game::ops::WINDOW_IS_ALWAYS_ON_TOP,
             [](const json&) -> json { throw std::runtime_error("no window"); });
     press(16, 176);
     EXPECT_FALSE(settings().isOverlayOpen());
     EXPECT_EQ(host.logLines().size(), 1u);
-    host.on("window", "isAlwaysOnTop", [](const json&) { return json(false); });
+    host.on(game::ops::WINDOW_IS_ALWAYS_ON_TOP, [](const json&) { return json(false); });
     press(16, 176);
     EXPECT_TRUE(settings().isOverlayOpen());
 }

@@ -33,6 +33,7 @@ constexpr double CENTRE_X = SCREEN_SIZE.width / 2;
 constexpr std::uint32_t RED = 0xFF0000;
 constexpr std::uint32_t GRID_COLOR = 0x222222;
 constexpr std::uint32_t BORDER_COLOR = 0x444444;
+constexpr double HALF_PIXEL = 0.5;
 
 engine::Text& addText(engine::Container& parent, std::string text, double size, std::uint32_t color,
                       double x, double y) {
@@ -96,9 +97,11 @@ void TetrisScene::init() {
 
     boardContainer = container->emplaceChild<engine::Container>();
     boardContainer->setPosition(BOARD_X, BOARD_Y);
-    // A 1 px line on the pixels just outside the board.
+    // The board's 1 px lines lie on integer coordinates and light the pixel up and left of
+    // each, as Cairo's own rule has it; they are traced through that pixel's centre. The
+    // border around (-1, -1) to (81, 161) then runs just outside the grid on all four sides.
     boardContainer->emplaceChild<engine::Shape>()
-        ->rect(-0.5, -0.5, BOARD_WIDTH + 1, BOARD_HEIGHT + 1)
+        ->rect(-1 - HALF_PIXEL, -1 - HALF_PIXEL, BOARD_WIDTH + 2, BOARD_HEIGHT + 2)
         .stroke(1, BORDER_COLOR);
     cells = boardContainer->emplaceChild<engine::Shape>();
     pieceCells = boardContainer->emplaceChild<engine::Shape>();
@@ -278,14 +281,17 @@ void TetrisScene::drawBoard() {
             }
         }
     }
-    // Each line covers the pixels starting at its coordinate, over the cells.
+    // A line at x = 8 lights the pixel column before it, the gap after a cell's seven pixels,
+    // so the grid never covers a locked cell.
     for (int column = 0; column <= TetrisRules::COLUMNS; ++column) {
-        cells->rect(column * CELL, 0, 1, BOARD_HEIGHT);
+        const double x = column * CELL - HALF_PIXEL;
+        cells->moveTo(x, 0).lineTo(x, BOARD_HEIGHT);
     }
     for (int row = 0; row <= TetrisRules::ROWS; ++row) {
-        cells->rect(0, row * CELL, BOARD_WIDTH, 1);
+        const double y = row * CELL - HALF_PIXEL;
+        cells->moveTo(0, y).lineTo(BOARD_WIDTH, y);
     }
-    cells->fill(GRID_COLOR);
+    cells->stroke(1, GRID_COLOR);
 }
 
 void TetrisScene::drawPiece() {

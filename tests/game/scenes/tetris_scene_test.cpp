@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/game/scenes/tetris_test_boards.hpp"
@@ -344,43 +346,47 @@ TEST_F(TetrisSceneTest, PressesNeverReachWhatLiesBeneath) {
     EXPECT_EQ(pressesBeneath, 1);
 }
 
-TEST_F(TetrisSceneTest, TheBoardSitsAtItsPlaceWithLockedCellsInTheirKindsColour) {
+TEST_F(TetrisSceneTest, LockedCellsShowWholeBetweenTheGridLinesInsideAFullBorder) {
     app.random.queue({drawFor(I)});
     pressStart();
     key(" ");
     scene.update(1);
     render();
-    const struct {
-        const char* what;
-        int x;
-        int y;
-        int r;
-        int g;
-        int b;
-    } probes[] = {
-        {"border at the top-left", 79, 20, 0x44, 0x44, 0x44},
-        {"border at the left", 79, 100, 0x44, 0x44, 0x44},
-        {"border at the bottom-right", 160, 181, 0x44, 0x44, 0x44},
-        // The last grid lines lie on the border's right and bottom edges.
-        {"grid over the bottom border", 100, 181, 0x22, 0x22, 0x22},
-        {"grid at the board's origin", 80, 21, 0x22, 0x22, 0x22},
-        {"grid at a cell's left edge", 112, 176, 0x22, 0x22, 0x22},
-        // Column 4 of row 19 starts at (80 + 32, 21 + 152).
-        {"inside a locked straight cell", 115, 176, 0x00, 0xFF, 0xFF},
-        {"a locked cell's last column", 118, 179, 0x00, 0xFF, 0xFF},
+    const auto is = [this](int x, int y, std::uint32_t color) {
+        const auto p = rgb(x, y);
+        return (static_cast<std::uint32_t>(p.r) << 16 | p.g << 8 | p.b) == color;
     };
-    for (const auto& p : probes) {
-        const auto pixel = rgb(p.x, p.y);
-        EXPECT_EQ(pixel.r, p.r) << p.what;
-        EXPECT_EQ(pixel.g, p.g) << p.what;
-        EXPECT_EQ(pixel.b, p.b) << p.what;
+    // The straight piece lies in row 19, columns 4 to 7: cells from (80 + 32, 21 + 152), each
+    // 7 x 7 in cyan with the grid in the pixel after it.
+    for (int column = 4; column < 8; ++column) {
+        const int left = 80 + column * 8;
+        for (int y = 173; y < 180; ++y) {
+            for (int x = left; x < left + 7; ++x) {
+                ASSERT_TRUE(is(x, y, 0x00FFFF)) << "cell " << column << " at " << x << "," << y;
+            }
+        }
+        EXPECT_TRUE(is(left + 7, 176, 0x222222)) << "grid after cell " << column;
+        EXPECT_TRUE(is(left + 3, 180, 0x222222)) << "grid below cell " << column;
     }
-    // The column after a cell is the empty board's dark.
-    const auto gap = rgb(119, 176);
+    // The grid's outer lines lie just inside the border: x 79 and 159, y 20 and 180.
+    for (const auto& [x, y] : {std::pair{79, 100}, {159, 100}, {120, 20}, {120, 180}, {87, 50}}) {
+        EXPECT_TRUE(is(x, y, 0x222222)) << "grid at " << x << "," << y;
+    }
+    // The border runs whole on all four sides, one pixel outside the grid.
+    for (int x = 78; x <= 160; ++x) {
+        EXPECT_TRUE(is(x, 19, 0x444444)) << "top border at x " << x;
+        EXPECT_TRUE(is(x, 181, 0x444444)) << "bottom border at x " << x;
+    }
+    for (int y = 19; y <= 181; ++y) {
+        EXPECT_TRUE(is(78, y, 0x444444)) << "left border at y " << y;
+        EXPECT_TRUE(is(160, y, 0x444444)) << "right border at y " << y;
+    }
+    // An empty cell is the backdrop's dark, and nothing is drawn outside the border.
     const auto empty = rgb(84, 25);
-    EXPECT_EQ(gap.r, empty.r);
-    EXPECT_EQ(gap.g, empty.g);
     EXPECT_LT(empty.g, 0x22);
+    EXPECT_EQ(rgb(77, 100).g, empty.g);
+    EXPECT_EQ(rgb(161, 100).g, empty.g);
+    EXPECT_EQ(rgb(120, 182).g, empty.g);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/scene/container.hpp"
 #include "engine/scene/node.hpp"
+#include "engine/scene/node_drawing.hpp"
 #include "engine/scene/surface_placement.hpp"
 
 namespace engine {
@@ -172,10 +173,10 @@ void FrameDamage::compare() {
         if (samePlace && before.drawingRevision != now.drawingRevision) {
             // Another frame of a strip, say: only where its pixels differ, if it can tell.
             partChanged_.clear();
-            const bool told =
-                placement::blurred(*now.node)
-                    ? blurredPartsChanged(before, now)
-                    : now.node->changedPixelsSince(before.drawingRevision, now.place, partChanged_);
+            const bool told = placement::blurred(*now.node)
+                                  ? blurredPartsChanged(before, now)
+                                  : now.node->drawing().changedPixelsSince(before.drawingRevision,
+                                                                           now.place, partChanged_);
             if (!told) {
                 partChanged_.assign(1, now.pixels);
             }
@@ -189,7 +190,7 @@ void FrameDamage::compare() {
         } else if (!samePlace) {
             changes_.push_back({before.pixels, found, true});
             changes_.push_back({now.pixels, index, false});
-        } else if (now.node->maySomewhereHide(now.place, now.alpha)) {
+        } else if (now.node->drawing().maySomewhereHide(now.place, now.alpha)) {
             hiders_.push_back({&now, index, found});
         }
     }
@@ -213,7 +214,7 @@ bool FrameDamage::hidden(const Change& change) const {
         const Shown& shown = *over.shown;
         return overIndex > change.index &&
                shown.pixels.intersected(change.pixels) == change.pixels &&
-               shown.node->hides(change.pixels, shown.place, shown.alpha);
+               shown.node->drawing().hides(change.pixels, shown.place, shown.alpha);
     });
 }
 

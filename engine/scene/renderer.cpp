@@ -10,6 +10,7 @@
 #include "engine/scene/canvas.hpp"
 #include "engine/scene/container.hpp"
 #include "engine/scene/node.hpp"
+#include "engine/scene/node_drawing.hpp"
 #include "engine/scene/pixel_box.hpp"
 #include "engine/scene/pixel_copy.hpp"
 #include "engine/scene/surface_placement.hpp"
@@ -65,7 +66,7 @@ constexpr std::uint32_t OPAQUE_BLACK = 0xFF000000u;
 // Where on the surface, placed by `t`, the node's own drawing lays opaque pixels over every
 // pixel wholly inside; none when something under it may show through.
 std::optional<Rect> opaqueOnSurface(const Node& node, const Transform& t, double alpha) {
-    if (!(alpha >= 1) || !node.coversOpaquely()) {
+    if (!(alpha >= 1) || !node.drawing().coversOpaquely()) {
         return std::nullopt;
     }
     const std::optional<Rect> own = node.ownBounds();
@@ -261,7 +262,7 @@ void Renderer::drawChangedAreas(cairo_t* cr) {
         if (placement::blurred(*shown.node)) {
             drawBlurred(canvas, *shown.node, shown.alpha);
         } else {
-            shown.node->paint(canvas, shown.alpha);
+            shown.node->drawing().paint(canvas, shown.alpha);
         }
     }
     // A blurred group that lies outside every area keeps its picture.
@@ -373,7 +374,7 @@ void Renderer::drawChildren(cairo_t* cr, const Node& node, double alpha, const T
     Canvas canvas(cr, place);
     underCover_ = underCover_ && &node != cover_;
     if (!underCover_) {
-        node.paint(canvas, alpha);
+        node.drawing().paint(canvas, alpha);
     }
     for (const auto& child : node.children()) {
         drawNode(cr, *child, alpha, place);
@@ -476,7 +477,7 @@ bool Renderer::findApartChildren(const Node& node, const Transform& place,
         // Only a drawing that fades as one picture is its full-opacity picture times its
         // opacity.
         const double alpha = child->alpha();
-        if (!child->children().empty() || child->blur() || !child->fadesAsOnePicture() ||
+        if (!child->children().empty() || child->blur() || !child->drawing().fadesAsOnePicture() ||
             !(alpha >= 0 && alpha <= 1) || placement::anyNan(*drawn)) {
             return false;
         }

@@ -7,6 +7,7 @@
 
 #include "engine/scene/figure_masks.hpp"
 #include "engine/scene/node.hpp"
+#include "engine/scene/node_drawing.hpp"
 
 struct _cairo;
 
@@ -18,7 +19,7 @@ namespace engine {
 // anti-aliased. A sub-path that returns to its starting point is joined there.
 //
 //     plate->clear().roundRect(-30, -7, 60, 14, 4).fill(0x000000, 0.6);
-class Shape : public Node {
+class Shape : public Node, private NodeDrawing {
 public:
     Shape& clear();
 
@@ -36,14 +37,16 @@ public:
     Shape& stroke(double width, std::uint32_t color, double alpha = 1);
 
     std::optional<Rect> ownBounds() const override;
-    std::optional<Rect> inkBounds() const override;
     // Inside a filled figure (whatever its alpha), or on a stroked figure's line.
     bool hitsOwn(Point local) const override;
+    const NodeDrawing& drawing() const override { return *this; }
+
+private:
+    std::optional<Rect> inkBounds() const override;
     void paint(Canvas& canvas, double alpha) const override;
     // One painted figure, filled or stroked but not both.
     bool fadesAsOnePicture() const override;
 
-private:
     enum class Op { Move, Line, Curve, Arc, Close };
     struct Command {
         Op op;

@@ -7,6 +7,7 @@
 #include "engine/scene/blur_filter.hpp"
 #include "engine/scene/container.hpp"
 #include "engine/scene/node.hpp"
+#include "engine/scene/node_drawing.hpp"
 #include "engine/scene/pixel_area.hpp"
 #include "engine/scene/rect.hpp"
 #include "engine/scene/transform.hpp"
@@ -62,7 +63,7 @@ inline PixelArea grown(const PixelArea& area, int margin) {
 // The pixels of `surface` that the node's own drawing, placed by `t`, may touch: its ink's
 // whole pixels and one more around them for rounding.
 inline PixelArea inkPixels(const Node& node, const Transform& t, const PixelArea& surface) {
-    const std::optional<Rect> ink = node.inkBounds();
+    const std::optional<Rect> ink = node.drawing().inkBounds();
     const PixelArea touched = ink ? touchedPixels(t.apply(*ink), surface) : PixelArea{};
     return touched.empty() ? touched : grown(touched, 1).intersected(surface);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/scene/glyph_mask.hpp"
 #include "engine/scene/node.hpp"
+#include "engine/scene/node_drawing.hpp"
 #include "engine/scene/text_style.hpp"
 
 struct _cairo_scaled_font;
@@ -18,7 +19,7 @@ class FontFace;
 // line's advance width by the number of lines times the font's ascent plus descent (one em per
 // line for the pixel face), placed by an anchor; a press hits the box. Bytes that are not
 // well-formed UTF-8 show as U+FFFD. Faces come from FontLibrary::shared().
-class Text : public Node {
+class Text : public Node, private NodeDrawing {
 public:
     explicit Text(std::string text = {}, TextStyle style = {});
     ~Text() override;
@@ -36,11 +37,13 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
 
     std::optional<Rect> ownBounds() const override;
-    std::optional<Rect> inkBounds() const override;
     bool hitsOwn(Point local) const override;
-    void paint(Canvas& canvas, double alpha) const override;
+    const NodeDrawing& drawing() const override { return *this; }
 
 private:
+    std::optional<Rect> inkBounds() const override;
+    void paint(Canvas& canvas, double alpha) const override;
+
     using Glyph = GlyphMask::Glyph;
 
     void layout();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/scene/canvas.hpp"
+#include "engine/scene/node_drawing.hpp"
 #include "engine/scene/shape.hpp"
 #include "tests/engine/scene/placed_canvas.hpp"
 
@@ -32,7 +33,7 @@ public:
         cairo_paint(cr);
         cairo_set_matrix(cr, &place);
         Canvas canvas = testing::placedCanvas(cr);
-        shape.paint(canvas, alpha);
+        shape.drawing().paint(canvas, alpha);
         cairo_destroy(cr);
         cairo_surface_flush(surface_.get());
     }

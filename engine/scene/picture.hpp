@@ -6,14 +6,14 @@
 
 #include "engine/scene/node.hpp"
 #include "engine/scene/node_drawing.hpp"
-#include "engine/scene/opaque_spans.hpp"
-#include "engine/scene/prescaled_image.hpp"
 
 struct _cairo_surface;
 
 namespace engine {
 
 class Image;
+class OpaqueSpans;
+class PrescaledImage;
 
 // An image on the stage: the whole image or a sub-rectangle of it, at its own size or
 // stretched, placed by an anchor ((0.5, 0.5) centres it on the node's position). Drawn with
@@ -76,7 +76,7 @@ private:
     // Whether every pixel of the source rectangle is opaque.
     bool sourceOpaque_ = false;
     // Where the source rectangle is opaque, found when first asked for.
-    mutable std::optional<OpaqueSpans> opaqueSpans_;
+    mutable std::unique_ptr<OpaqueSpans> opaqueSpans_;
     // The last change of the source rectangle: from which one, and between which drawing
     // revisions.
     struct SourceStep {
@@ -95,7 +95,7 @@ private:
     static constexpr std::size_t MOST_KNOWN_STEPS = 64;
     mutable std::vector<KnownStep> knownSteps_;
     // The stretched picture as last drawn, reused while its place on screen allows.
-    mutable PrescaledImage prescaled_;
+    const std::unique_ptr<PrescaledImage> prescaled_;
 };
 
 }  // namespace engine

@@ -1,17 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
-#include "engine/scene/figure_masks.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/scene/node_drawing.hpp"
 
 struct _cairo;
 
 namespace engine {
+
+class FigureMasks;
 
 // Vector drawing that the game clears and redraws. Path commands build a figure; `fill` and
 // `stroke` style the figure built last, and the next path command after them starts a new
@@ -21,6 +23,9 @@ namespace engine {
 //     plate->clear().roundRect(-30, -7, 60, 14, 4).fill(0x000000, 0.6);
 class Shape : public Node, private NodeDrawing {
 public:
+    Shape();
+    ~Shape() override;
+
     Shape& clear();
 
     Shape& moveTo(double x, double y);
@@ -105,7 +110,7 @@ private:
     // reach(), kept while the exact bounds are unknown.
     mutable std::optional<std::optional<Rect>> reachCache_;
     // Each figure's fill and stroke coverage, kept while the shape stands still.
-    mutable FigureMasks masks_;
+    const std::unique_ptr<FigureMasks> masks_;
 };
 
 }  // namespace engine

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/glyph_mask.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/scene/node_drawing.hpp"
+#include "engine/scene/placed_glyph.hpp"
 #include "engine/scene/text_style.hpp"
 
 struct _cairo_scaled_font;
@@ -14,6 +14,7 @@ struct _cairo_scaled_font;
 namespace engine {
 
 class FontFace;
+class GlyphMask;
 
 // A text on the stage, in one line or wrapped at the style's wrap width. Its box is the widest
 // line's advance width by the number of lines times the font's ascent plus descent (one em per
@@ -44,7 +45,7 @@ private:
     std::optional<Rect> inkBounds() const override;
     void paint(Canvas& canvas, double alpha) const override;
 
-    using Glyph = GlyphMask::Glyph;
+    using Glyph = PlacedGlyph;
 
     void layout();
     double measure(std::string_view line) const;
@@ -59,7 +60,7 @@ private:
     std::vector<Glyph> glyphs_;  // every line's, relative to the box's top-left
     double width_ = 0;
     double height_ = 0;
-    mutable GlyphMask mask_;
+    const std::unique_ptr<GlyphMask> mask_;
 };
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/scene/renderer.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/scene/stage.hpp"
 #include "tests/engine/scene/surface_probe.hpp"
 #include "tests/engine/scene/test_surface.hpp"

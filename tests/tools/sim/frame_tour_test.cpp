@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/renderer.hpp"
+#include "engine/render/renderer.hpp"
 #include "tools/sim/script_runner.hpp"
 #include "tools/sim/simulation.hpp"
 

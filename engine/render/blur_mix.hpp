@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/scene/blur.hpp"
+#include "engine/render/blur.hpp"
 #include "engine/scene/pixel_area.hpp"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/scene/renderer.hpp"
+#include "engine/render/renderer.hpp"
 
 #include <cairo.h>
 
@@ -7,13 +7,13 @@
 #include <cstring>
 #include <iterator>
 
-#include "engine/scene/canvas.hpp"
+#include "engine/render/canvas.hpp"
+#include "engine/render/pixel_box.hpp"
+#include "engine/render/pixel_copy.hpp"
+#include "engine/render/surface_placement.hpp"
 #include "engine/scene/container.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/scene/node_drawing.hpp"
-#include "engine/scene/pixel_box.hpp"
-#include "engine/scene/pixel_copy.hpp"
-#include "engine/scene/surface_placement.hpp"
 #include "engine/scene/transform.hpp"
 
 namespace engine {

@@ -39,7 +39,7 @@ private:
 // node's place itself, so that a node drawn straight into the pixels costs no Cairo state;
 // only a node that draws through Cairo has the context's transform set, and a deferred clip
 // applied, by asking for it.
-// Only the scene's own sources include this header, so that game code never sees Cairo.
+// Only the engine's drawing sources include this header, so that game code never sees Cairo.
 class Canvas {
 public:
     // `deferred`, when given, clips the context to areas holding `clip`.

@@ -1,4 +1,4 @@
-#include "engine/scene/renderer.hpp"
+#include "engine/render/renderer.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

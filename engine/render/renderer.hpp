@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/scene/blur.hpp"
-#include "engine/scene/blur_mix.hpp"
-#include "engine/scene/frame_damage.hpp"
+#include "engine/render/blur.hpp"
+#include "engine/render/blur_mix.hpp"
+#include "engine/render/frame_damage.hpp"
 #include "engine/scene/surface_size.hpp"
 #include "engine/scene/transform.hpp"
 

@@ -1,4 +1,4 @@
-#include "engine/scene/opaque_spans.hpp"
+#include "engine/render/opaque_spans.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/scene/placed_glyph.hpp"
+
 struct _cairo_surface;
 struct _cairo_scaled_font;
 
@@ -16,12 +18,7 @@ class Canvas;
 // drawing the glyphs gives, since unsmoothed glyphs cover whole pixels, fully or not at all.
 class GlyphMask {
 public:
-    struct Glyph {
-        unsigned long index;
-        double x;
-        double y;
-        bool operator==(const Glyph&) const = default;
-    };
+    using Glyph = PlacedGlyph;
 
     GlyphMask() = default;
     ~GlyphMask();

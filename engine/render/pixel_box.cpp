@@ -1,4 +1,4 @@
-#include "engine/scene/pixel_box.hpp"
+#include "engine/render/pixel_box.hpp"
 
 #include <cairo.h>
 
@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/scene/canvas.hpp"
-#include "engine/scene/pixel_blend.hpp"
+#include "engine/render/canvas.hpp"
+#include "engine/render/pixel_blend.hpp"
 
 namespace engine::pixel_box {
 

@@ -1,11 +1,11 @@
-#include "engine/scene/glyph_mask.hpp"
+#include "engine/render/glyph_mask.hpp"
 
 #include <cairo.h>
 
 #include <cmath>
 
-#include "engine/scene/canvas.hpp"
-#include "engine/scene/pixel_box.hpp"
+#include "engine/render/canvas.hpp"
+#include "engine/render/pixel_box.hpp"
 
 namespace engine {
 

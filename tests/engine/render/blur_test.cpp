@@ -1,4 +1,4 @@
-#include "engine/scene/blur.hpp"
+#include "engine/render/blur.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 
-#include "engine/scene/renderer.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/scene/shape.hpp"
 #include "engine/scene/stage.hpp"
 #include "tests/engine/scene/test_surface.hpp"

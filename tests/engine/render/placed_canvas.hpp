@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "engine/scene/canvas.hpp"
+#include "engine/render/canvas.hpp"
 
 namespace engine::testing {
 

@@ -1,4 +1,4 @@
-#include "engine/scene/changed_tiles.hpp"
+#include "engine/render/changed_tiles.hpp"
 
 #include <gtest/gtest.h>
 

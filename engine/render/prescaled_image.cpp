@@ -1,12 +1,12 @@
-#include "engine/scene/prescaled_image.hpp"
+#include "engine/render/prescaled_image.hpp"
 
 #include <cairo.h>
 
 #include <cmath>
 
-#include "engine/scene/canvas.hpp"
+#include "engine/render/canvas.hpp"
+#include "engine/render/pixel_copy.hpp"
 #include "engine/scene/image.hpp"
-#include "engine/scene/pixel_copy.hpp"
 
 namespace engine {
 

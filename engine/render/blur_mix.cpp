@@ -1,9 +1,9 @@
-#include "engine/scene/blur_mix.hpp"
+#include "engine/render/blur_mix.hpp"
 
 #include <cmath>
 #include <cstring>
 
-#include "engine/scene/blur_rows.hpp"
+#include "engine/render/blur_rows.hpp"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/scene/blur.hpp"
+#include "engine/render/blur.hpp"
 
 #if defined(__SSE2__)
 #include <immintrin.h>

@@ -1,11 +1,11 @@
-#include "engine/scene/blur.hpp"
+#include "engine/render/blur.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <span>
 
-#include "engine/scene/blur_rows.hpp"
+#include "engine/render/blur_rows.hpp"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/scene/blur.hpp"
+#include "engine/render/blur.hpp"
 
 // The blur's inner loops, and those that sum blurred pictures, built once for every x86-64 and
 // once more for processors with AVX2, which take twice the channels per instruction.

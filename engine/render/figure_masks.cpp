@@ -1,12 +1,12 @@
-#include "engine/scene/figure_masks.hpp"
+#include "engine/render/figure_masks.hpp"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene/canvas.hpp"
-#include "engine/scene/pixel_box.hpp"
+#include "engine/render/canvas.hpp"
+#include "engine/render/pixel_box.hpp"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "engine/scene/blur_rows.hpp"
+#include "engine/render/blur_rows.hpp"
 
-#include "engine/scene/blur_rows_lanes.hpp"
+#include "engine/render/blur_rows_lanes.hpp"
 
 namespace engine::blur_rows {
 

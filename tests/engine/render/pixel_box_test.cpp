@@ -1,4 +1,4 @@
-#include "engine/scene/pixel_box.hpp"
+#include "engine/render/pixel_box.hpp"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/engine/scene/placed_canvas.hpp"
+#include "tests/engine/render/placed_canvas.hpp"
 
 namespace engine {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/canvas.hpp"
+#include "engine/render/canvas.hpp"
 #include "engine/scene/node_drawing.hpp"
 #include "engine/scene/shape.hpp"
-#include "tests/engine/scene/placed_canvas.hpp"
+#include "tests/engine/render/placed_canvas.hpp"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/scene/pixel_copy.hpp"
+#include "engine/render/pixel_copy.hpp"
 
 #include <cairo.h>
 
@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/scene/canvas.hpp"
-#include "engine/scene/pixel_blend.hpp"
+#include "engine/render/canvas.hpp"
+#include "engine/render/pixel_blend.hpp"
 
 namespace engine::pixel_copy {
 

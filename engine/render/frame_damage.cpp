@@ -1,12 +1,12 @@
-#include "engine/scene/frame_damage.hpp"
+#include "engine/render/frame_damage.hpp"
 
 #include <algorithm>
 #include <optional>
 
+#include "engine/render/surface_placement.hpp"
 #include "engine/scene/container.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/scene/node_drawing.hpp"
-#include "engine/scene/surface_placement.hpp"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/scene/pixel_copy.hpp"
+#include "engine/render/pixel_copy.hpp"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/engine/scene/placed_canvas.hpp"
+#include "tests/engine/render/placed_canvas.hpp"
 
 namespace engine {
 namespace {

@@ -8,11 +8,12 @@ namespace engine {
 
 class Canvas;
 
-// Draws axis-aligned boxes straight into the pixels of the canvas's ARGB32 image target,
-// unsmoothed, exactly as Cairo would: the same pixels at the same levels. Rain streaks, bars
-// and plates are such boxes, and Cairo's set-up for each costs far more than the few pixels
-// they cover. Each returns false, with nothing drawn, when the canvas is one that Cairo must
-// draw for: a place other than a plain shift, another operator or another target.
+// Draws axis-aligned boxes into the pixels of the canvas's ARGB32 image target through pixman,
+// unsmoothed, exactly as Cairo would: Cairo finds the same pixels and hands them to pixman the
+// same way. Rain streaks, bars and plates are such boxes, and Cairo's set-up for each costs far
+// more than the few pixels they cover. Each returns false, with nothing drawn, when the canvas is
+// one that Cairo must draw for: a place other than a plain shift, another operator or another
+// target.
 //
 // The canvas's clip areas are the only clip: the context's own is not looked at, as asking
 // Cairo for it costs more than the drawing.

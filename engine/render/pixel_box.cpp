@@ -4,7 +4,10 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "engine/render/canvas.hpp"
 #include "engine/render/pixman_view.hpp"
@@ -54,6 +57,39 @@ PixelArea surfaceArea(cairo_surface_t* surface) {
     return {0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
 }
 
+// A solid colour as pixman's source, kept for the last few colours drawn: the rain lays hundreds
+// of boxes in a few colours each frame.
+pixman_image_t* solidSource(const pixman_color_t& color) {
+    struct Kept {
+        pixman_color_t color{};
+        pixman_image_t* image = nullptr;
+    };
+    struct Cache {
+        std::array<Kept, 8> kept;
+        std::size_t next = 0;
+        ~Cache() {
+            for (const Kept& k : kept) {
+                if (k.image != nullptr) {
+                    pixman_image_unref(k.image);
+                }
+            }
+        }
+    };
+    thread_local Cache cache;
+    for (const Kept& k : cache.kept) {
+        if (k.image != nullptr && k.color.red == color.red && k.color.green == color.green &&
+            k.color.blue == color.blue && k.color.alpha == color.alpha) {
+            return k.image;
+        }
+    }
+    Kept& slot = cache.kept[cache.next++ % cache.kept.size()];
+    if (slot.image != nullptr) {
+        pixman_image_unref(slot.image);
+    }
+    slot = {color, pixman_image_create_solid_fill(&color)};
+    return slot.image;
+}
+
 // A colour laid through pixman over boxes of the canvas's target, within each area drawing is
 // limited to.
 class Solid {
@@ -65,11 +101,6 @@ public:
           color_(pixman_view::color(color, alpha)) {
         cairo_surface_flush(surface);
     }
-    ~Solid() {
-        if (source_ != nullptr) {
-            pixman_image_unref(source_);
-        }
-    }
     Solid(const Solid&) = delete;
     Solid& operator=(const Solid&) = delete;
 
@@ -78,6 +109,29 @@ public:
         canvas_.eachArea(surface_, [&](const PixelArea& limits) {
             compose(nullptr, 0, 0, box.intersected(limits).intersected(surfaceArea(surface_)));
         });
+    }
+    // Boxes of pixels that do not overlap, held by `extent`, in one drawing per area.
+    void fill(std::span<const pixman_box32_t> boxes, const PixelArea& extent) {
+        if (boxes.empty()) {
+            return;
+        }
+        pixman_region32_t all;
+        pixman_region32_init_rects(&all, boxes.data(), int(boxes.size()));
+        canvas_.eachArea(surface_, [&](const PixelArea& limits) {
+            const PixelArea drawn = extent.intersected(limits).intersected(surfaceArea(surface_));
+            if (drawn.empty()) {
+                return;
+            }
+            pixman_region32_t inside;
+            pixman_region32_init(&inside);
+            pixman_region32_intersect_rect(&inside, &all, drawn.x, drawn.y, unsigned(drawn.width),
+                                           unsigned(drawn.height));
+            pixman_image_set_clip_region32(target_, &inside);
+            compose(nullptr, 0, 0, drawn);
+            pixman_image_set_clip_region32(target_, nullptr);
+            pixman_region32_fini(&inside);
+        });
+        pixman_region32_fini(&all);
     }
     // Through the A8 mask whose top-left pixel lies on the target's (left, top).
     void fillThrough(cairo_surface_t* mask, int left, int top) {
@@ -102,11 +156,9 @@ private:
             const pixman_box32_t box{drawn.x, drawn.y, drawn.right(), drawn.bottom()};
             pixman_image_fill_boxes(PIXMAN_OP_SRC, target_, &color_, 1, &box);
         } else {
-            if (source_ == nullptr) {
-                source_ = pixman_image_create_solid_fill(&color_);
-            }
-            pixman_image_composite32(PIXMAN_OP_OVER, source_, mask, target_, 0, 0, drawn.x - left,
-                                     drawn.y - top, drawn.x, drawn.y, drawn.width, drawn.height);
+            pixman_image_composite32(PIXMAN_OP_OVER, solidSource(color_), mask, target_, 0, 0,
+                                     drawn.x - left, drawn.y - top, drawn.x, drawn.y, drawn.width,
+                                     drawn.height);
         }
         cairo_surface_mark_dirty_rectangle(surface_, drawn.x, drawn.y, drawn.width, drawn.height);
     }
@@ -115,7 +167,6 @@ private:
     cairo_surface_t* surface_;
     pixman_image_t* target_;
     pixman_color_t color_;
-    pixman_image_t* source_ = nullptr;
 };
 
 // Whether each level of the A8 mask is 0 or 255: coverage without smoothing. Masks are not
@@ -167,6 +218,8 @@ void drawAnnulus(cairo_surface_t* surface, double cx, double cy, double inner, d
     if (top >= bottom) {
         return;
     }
+    thread_local std::vector<pixman_box32_t> runs;
+    runs.clear();
     for (int y = top; y < bottom; ++y) {
         const double across = y + 0.5 - cy;
         const double outerSquared = outer * outer - across * across;
@@ -186,10 +239,11 @@ void drawAnnulus(cairo_surface_t* surface, double cx, double cy, double inner, d
             const int left = std::max(part.first, drawn.x);
             const int right = std::min(part.last + 1, drawn.right());
             if (left < right) {
-                solid.fill({left, y, right - left, 1});
+                runs.push_back({left, y, right, y + 1});
             }
         }
     }
+    solid.fill(runs, {drawn.x, top, drawn.width, bottom - top});
 }
 
 }  // namespace

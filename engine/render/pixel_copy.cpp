@@ -1,13 +1,13 @@
 #include "engine/render/pixel_copy.hpp"
 
 #include <cairo.h>
+#include <pixman.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "engine/render/canvas.hpp"
-#include "engine/render/pixel_blend.hpp"
+#include "engine/render/pixman_view.hpp"
 
 namespace engine::pixel_copy {
 
@@ -19,30 +19,6 @@ constexpr double TIE_MARGIN = 1.0 / 64;
 bool isArgbImage(cairo_surface_t* surface) {
     return cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
            cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
-}
-
-void lay(cairo_surface_t* target, cairo_surface_t* image, const PixelArea& placed,
-         const PixelArea& limits, Compose compose) {
-    const PixelArea drawn = placed.intersected(limits).intersected(
-        {0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)});
-    if (drawn.empty()) {
-        return;
-    }
-    const int targetStride = cairo_image_surface_get_stride(target);
-    const int imageStride = cairo_image_surface_get_stride(image);
-    unsigned char* to = cairo_image_surface_get_data(target);
-    const unsigned char* from = cairo_image_surface_get_data(image);
-    for (int y = drawn.y; y < drawn.bottom(); ++y) {
-        std::uint8_t* row = to + std::ptrdiff_t(y) * targetStride + std::ptrdiff_t(drawn.x) * 4;
-        const std::uint8_t* source = from + std::ptrdiff_t(y - placed.y) * imageStride +
-                                     std::ptrdiff_t(drawn.x - placed.x) * 4;
-        if (compose == Compose::Copy) {
-            std::memcpy(row, source, std::size_t(drawn.width) * 4);
-        } else {
-            pixel_blend::overPixels(row, source, std::size_t(drawn.width));
-        }
-    }
-    cairo_surface_mark_dirty_rectangle(target, drawn.x, drawn.y, drawn.width, drawn.height);
 }
 
 }  // namespace
@@ -74,10 +50,25 @@ bool paint(const Canvas& canvas, cairo_surface_t* image, double x, double y, dou
         !wholeShift(y + place.translateY + deviceY, placed.y)) {
         return false;
     }
+    pixman_image_t* from = pixman_view::of(image);
+    pixman_image_t* to = pixman_view::of(target);
+    if (from == nullptr || to == nullptr) {
+        return false;
+    }
     cairo_surface_flush(image);
     cairo_surface_flush(target);
-    canvas.eachArea(target,
-                    [&](const PixelArea& limits) { lay(target, image, placed, limits, compose); });
+    const PixelArea surface{0, 0, cairo_image_surface_get_width(target),
+                            cairo_image_surface_get_height(target)};
+    canvas.eachArea(target, [&](const PixelArea& limits) {
+        const PixelArea drawn = placed.intersected(limits).intersected(surface);
+        if (drawn.empty()) {
+            return;
+        }
+        pixman_image_composite32(compose == Compose::Copy ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, from,
+                                 nullptr, to, drawn.x - placed.x, drawn.y - placed.y, 0, 0, drawn.x,
+                                 drawn.y, drawn.width, drawn.height);
+        cairo_surface_mark_dirty_rectangle(target, drawn.x, drawn.y, drawn.width, drawn.height);
+    });
     return true;
 }
 

@@ -13,11 +13,11 @@ namespace engine::pixel_copy {
 enum class Compose { Copy, Over };
 
 // Lays an ARGB32 image, drawn at its own size, sampled pixel for pixel and clipped to its own
-// rectangle, straight into the pixels of the canvas's ARGB32 image target at full opacity: the
-// pixels Cairo gives it. The street, the rooms, the heroine and blurred layers are such
-// pictures, and Cairo's set-up for each costs more than laying their rows. The image's top-left
-// corner lies at (x, y) in the canvas's user space, and the rectangle drawn is `width` ×
-// `height` there.
+// rectangle, into the pixels of the canvas's ARGB32 image target at full opacity through pixman,
+// as Cairo composes it: the pixels Cairo gives it. The street, the rooms, the heroine and blurred
+// layers are such pictures, and Cairo's set-up for each costs more than laying their rows. The
+// image's top-left corner lies at (x, y) in the canvas's user space, and the rectangle drawn is
+// `width` × `height` there.
 //
 // Returns false, with nothing drawn, when Cairo must draw it: a place other than a plain shift,
 // a rectangle other than the image's size, another target, another operator for "over", or a

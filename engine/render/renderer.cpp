@@ -143,7 +143,6 @@ struct Renderer::BlurredGroup {
     Transform place{};
     bool top = false;
     bool shows = false;
-    bool used = false;
     // Each kept in place, so that the sum can point at its pictures.
     std::vector<std::unique_ptr<KeptCluster>> clusters;
     // The region the layer was last summed over from the clusters' pictures; none when it
@@ -219,7 +218,7 @@ bool Renderer::render(const Node& stage) {
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
-    dropUnusedGroups();
+    blurred_.endFrame();
     return true;
 }
 
@@ -228,9 +227,9 @@ void Renderer::markGroupsBlurredWhole() {
         if (damage_.whole() || !placement::blurred(*shown.node)) {
             continue;
         }
-        const auto kept = blurred_.find(shown.node);
-        if (kept == blurred_.end() || (!kept->second->summedRegion &&
-                                       !kept->second->madeFrom(*shown.node, shown.place, true))) {
+        const BlurredGroup* kept = blurred_.find(*shown.node);
+        if (kept == nullptr ||
+            (!kept->summedRegion && !kept->madeFrom(*shown.node, shown.place, true))) {
             damage_.include(shown.pixels);
         }
     }
@@ -267,16 +266,7 @@ void Renderer::drawChangedAreas(cairo_t* cr) {
     }
     // A blurred group that lies outside every area keeps its picture.
     for (const FrameDamage::Shown& shown : damage_.shown()) {
-        if (const auto kept = blurred_.find(shown.node); kept != blurred_.end()) {
-            kept->second->used = true;
-        }
-    }
-}
-
-void Renderer::dropUnusedGroups() {
-    std::erase_if(blurred_, [](const auto& entry) { return !entry.second->used; });
-    for (auto& entry : blurred_) {
-        entry.second->used = false;
+        blurred_.keep(*shown.node);
     }
 }
 
@@ -383,12 +373,7 @@ void Renderer::drawChildren(cairo_t* cr, const Node& node, double alpha, const T
 
 void Renderer::drawBlurred(const Canvas& canvas, const Node& node, double alpha) {
     const Transform& place = canvas.place();
-    std::unique_ptr<BlurredGroup>& slot = blurred_[&node];
-    if (!slot) {
-        slot = std::make_unique<BlurredGroup>();
-    }
-    BlurredGroup& group = *slot;
-    group.used = true;
+    BlurredGroup& group = blurred_.use(node);
     const bool top = depth_ == 0;
     if (!group.madeFrom(node, place, top)) {
         const BlurFilter filter = *node.blur();

@@ -5,10 +5,10 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/render/blur.hpp"
+#include "engine/render/blur_cache.hpp"
 #include "engine/render/blur_mix.hpp"
 #include "engine/render/frame_damage.hpp"
 #include "engine/scene/surface_size.hpp"
@@ -123,8 +123,6 @@ private:
     template <typename Draw>
     void blurArea(const BlurredGroup& group, const PixelArea& area, BlurredPart& picture,
                   const Draw& draw);
-    // Frees the pictures of groups that were not drawn in the last frame.
-    void dropUnusedGroups();
 
     // A cluster of up to this many children keeps the 2^n - 1 pictures it is summed from.
     static constexpr std::size_t MOST_KEPT_MEMBERS = 3;
@@ -138,7 +136,7 @@ private:
     BlurMix mix_;
     // Each blurred group's picture, kept between frames and reused while the group's picture
     // and place are unchanged (a frozen power line costs one blit then).
-    std::unordered_map<const Node*, std::unique_ptr<BlurredGroup>> blurred_;
+    BlurCache<BlurredGroup> blurred_;
     // Where children are drawn before their picture is blurred.
     std::unique_ptr<Layer> scratch_;
     std::vector<ApartChild> apart_;

@@ -81,6 +81,13 @@ public:
     }
     // Drawing with the operator Cairo composes with by default.
     bool drawsOver() const { return cairo_get_operator(cr_) == CAIRO_OPERATOR_OVER; }
+    // Where drawing placed in target pixels may be laid straight into the pixels, as Cairo would
+    // lay it: the pixel target, drawn over. Nothing otherwise: Cairo must draw.
+    cairo_surface_t* overTarget() const { return drawsOver() ? pixelTarget() : nullptr; }
+    // The same for drawing placed by the canvas's place, which must be a plain shift.
+    cairo_surface_t* shiftTarget() const {
+        return place_.scaleX == 1 && place_.scaleY == 1 ? overTarget() : nullptr;
+    }
     // In the target's pixels, not overlapping.
     std::span<const PixelArea> clip() const { return clip_; }
     // Calls `draw` with each area of the image target `surface` that drawing is limited to:

@@ -21,7 +21,7 @@ bool GlyphMask::paint(const Canvas& canvas, cairo_scaled_font_t* font,
                       const std::vector<Glyph>& glyphs, double boxX, double boxY, double boxWidth,
                       double boxHeight, double margin, std::uint32_t color, double alpha) {
     const Transform& place = canvas.place();
-    if (place.scaleX != 1 || place.scaleY != 1 || glyphs.empty()) {
+    if (canvas.shiftTarget() == nullptr || glyphs.empty()) {
         return false;
     }
     double deviceX = 0;

@@ -27,7 +27,7 @@ public:
 
     // Lays the 0xRRGGBB colour at `alpha` through the glyphs (in the canvas's user space) of an
     // unsmoothed font, whose ink lies within `box` (user space) grown by `margin`. False, with
-    // nothing drawn, when the canvas's place is more than a shift.
+    // nothing drawn, when Cairo must draw them (see Canvas::shiftTarget).
     bool paint(const Canvas& canvas, _cairo_scaled_font* font, const std::vector<Glyph>& glyphs,
                double boxX, double boxY, double boxWidth, double boxHeight, double margin,
                std::uint32_t color, double alpha);

@@ -42,9 +42,8 @@ struct Target {
 
 bool target(const Canvas& canvas, Target& t) {
     const Transform& place = canvas.place();
-    t.surface = canvas.pixelTarget();
-    if (place.scaleX != 1 || place.scaleY != 1 || !canvas.drawsOver() || t.surface == nullptr ||
-        pixman_view::of(t.surface) == nullptr) {
+    t.surface = canvas.shiftTarget();
+    if (t.surface == nullptr || pixman_view::of(t.surface) == nullptr) {
         return false;
     }
     cairo_surface_get_device_offset(t.surface, &t.deviceX, &t.deviceY);
@@ -317,10 +316,10 @@ bool strokeRectangle(const Canvas& canvas, double x0, double y0, double x1, doub
 
 bool fillThrough(const Canvas& canvas, cairo_surface_t* mask, int left, int top,
                  std::uint32_t color, double alpha) {
-    cairo_surface_t* surface = canvas.pixelTarget();
-    if (surface == nullptr || !canvas.drawsOver() ||
-        cairo_image_surface_get_format(mask) != CAIRO_FORMAT_A8 || !allOrNothing(mask) ||
-        pixman_view::of(surface) == nullptr || pixman_view::of(mask) == nullptr) {
+    cairo_surface_t* surface = canvas.overTarget();
+    if (surface == nullptr || cairo_image_surface_get_format(mask) != CAIRO_FORMAT_A8 ||
+        !allOrNothing(mask) || pixman_view::of(surface) == nullptr ||
+        pixman_view::of(mask) == nullptr) {
         return false;
     }
     cairo_surface_flush(mask);

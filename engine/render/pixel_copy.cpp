@@ -35,9 +35,8 @@ bool wholeShift(double at, int& shift) {
 bool paint(const Canvas& canvas, cairo_surface_t* image, double x, double y, double width,
            double height, Compose compose) {
     const Transform& place = canvas.place();
-    cairo_surface_t* target = canvas.pixelTarget();
-    if (place.scaleX != 1 || place.scaleY != 1 || target == nullptr || !isArgbImage(image) ||
-        (compose == Compose::Over && !canvas.drawsOver())) {
+    cairo_surface_t* target = canvas.shiftTarget();
+    if (target == nullptr || !isArgbImage(image)) {
         return false;
     }
     double deviceX = 0;

@@ -20,8 +20,8 @@ enum class Compose { Copy, Over };
 // `width` × `height` there.
 //
 // Returns false, with nothing drawn, when Cairo must draw it: a place other than a plain shift,
-// a rectangle other than the image's size, another target, another operator for "over", or a
-// place within 1/64 of a pixel's half, where Cairo's sampling and its clip round differently.
+// a rectangle other than the image's size, another target, another operator than Cairo's default,
+// or a place within 1/64 of a pixel's half, where Cairo's sampling and its clip round differently.
 // As for pixel_box, the canvas's clip areas are the only clip.
 // The whole pixels a picture sampled pixel for pixel is shifted by when its corner lies at `at`
 // on the surface; false within 1/64 of a pixel's half, where that is not certain.

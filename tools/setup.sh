@@ -8,7 +8,7 @@ packages=(
     cmake ninja-build ccache g++ clang libclang-rt-14-dev clang-format pkg-config git
     ca-certificates
     libsdl2-dev libsdl2-mixer-dev libmpg123-dev
-    libcairo2-dev libfreetype-dev libfontconfig-dev fontconfig fonts-liberation2
+    libcairo2-dev libpixman-1-dev libfreetype-dev libfontconfig-dev fontconfig fonts-liberation2
     libasio-dev nlohmann-json3-dev libbrotli-dev brotli
     libx11-dev libxi-dev
     libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols libglib2.0-dev

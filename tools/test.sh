@@ -13,6 +13,9 @@ if ((${#sources[@]})); then
     clang-format --dry-run --Werror "${sources[@]}"
 fi
 
+echo "== layers"
+tools/check_includes.sh
+
 echo "== optimised build"
 cmake --preset default >/dev/null
 cmake --build --preset default

@@ -12,9 +12,9 @@
 #include "engine/audio/audio_engine.hpp"
 #include "engine/clock/frame_clock.hpp"
 #include "engine/clock/timers.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/scene/key_dispatch.hpp"
 #include "engine/scene/pointer_router.hpp"
-#include "engine/scene/renderer.hpp"
 #include "engine/scene/stage.hpp"
 #include "engine/scene/surface_size.hpp"
 

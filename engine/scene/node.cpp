@@ -3,12 +3,20 @@
 #include <atomic>
 
 #include "engine/scene/container.hpp"
+#include "engine/scene/node_drawing.hpp"
 
 namespace engine {
 
 namespace {
 
 std::atomic<std::uint64_t> nodesMade{0};
+
+// The drawing of a node that draws nothing of its own.
+class NoDrawing final : public NodeDrawing {
+public:
+    void paint(Canvas&, double) const override {}
+    std::optional<Rect> inkBounds() const override { return std::nullopt; }
+};
 
 }  // namespace
 
@@ -95,6 +103,11 @@ std::unique_ptr<Node> Node::removeFromParent() {
 void Node::destroy() {
     // The returned owner goes out of scope here and frees the node.
     removeFromParent();
+}
+
+const NodeDrawing& Node::drawing() const {
+    static const NoDrawing none;
+    return none;
 }
 
 std::optional<Rect> Node::contentBounds() const {

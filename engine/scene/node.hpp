@@ -17,8 +17,8 @@
 
 namespace engine {
 
-class Canvas;
 class Container;
+class NodeDrawing;
 
 // An element of the scene graph. Its parent owns it; game code keeps plain pointers to the
 // nodes it built and gives them up with `destroy`. Position, scale, visibility and opacity
@@ -103,31 +103,10 @@ public:
     virtual std::span<const std::unique_ptr<Node>> children() const { return {}; }
     // The area the node's own drawing covers, in its own coordinates (children excluded).
     virtual std::optional<Rect> ownBounds() const { return std::nullopt; }
-    // Where the own drawing may lay pixels, in its own coordinates: its bounds, unless it
-    // reaches past them.
-    virtual std::optional<Rect> inkBounds() const { return ownBounds(); }
     // Whether a point in the node's own coordinates falls on its own drawing's hit area.
     virtual bool hitsOwn(Point) const { return false; }
-    // Draws the node's own drawing with the given opacity in the canvas's current transform.
-    virtual void paint(Canvas&, double) const {}
-    // Whether the own drawing at opacity a is a × the drawing at full opacity, which holds
-    // when no two parts of it cover the same pixel.
-    virtual bool fadesAsOnePicture() const { return false; }
-    // Whether the own drawing at full opacity covers every pixel wholly inside ownBounds() with
-    // an opaque one, whatever lay there before.
-    virtual bool coversOpaquely() const { return false; }
-    // Whether the own drawing, placed on the surface by `place` with opacity `alpha`, may lay
-    // opaque pixels whatever lay there before, and whether it does so on every pixel of `area`
-    // (surface pixels).
-    virtual bool maySomewhereHide(const Transform&, double) const { return false; }
-    virtual bool hides(const PixelArea&, const Transform&, double) const { return false; }
-    // When the own drawing, placed by `place`, changed in places only since drawing revision
-    // `since`, appends the surface pixels that may differ to `areas` and returns true; false
-    // when that cannot be told.
-    virtual bool changedPixelsSince(std::uint64_t, const Transform&,
-                                    std::vector<PixelArea>&) const {
-        return false;
-    }
+    // The node's own drawing, as the renderer draws it.
+    virtual const NodeDrawing& drawing() const;
 
     // The bounds of the node's visible drawings, its children's included, in its own
     // coordinates.

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/scene/canvas.hpp"
-#include "engine/scene/changed_tiles.hpp"
+#include "engine/render/canvas.hpp"
+#include "engine/render/changed_tiles.hpp"
+#include "engine/render/opaque_spans.hpp"
+#include "engine/render/pixel_copy.hpp"
+#include "engine/render/prescaled_image.hpp"
 #include "engine/scene/image.hpp"
-#include "engine/scene/pixel_copy.hpp"
 
 namespace engine {
 
@@ -23,7 +25,8 @@ bool holdsOnePixelEach(cairo_surface_t* pixels, const Rect& r) {
 
 }  // namespace
 
-Picture::Picture(std::shared_ptr<const Image> image) : image_(std::move(image)) {
+Picture::Picture(std::shared_ptr<const Image> image)
+    : image_(std::move(image)), prescaled_(std::make_unique<PrescaledImage>()) {
     rebuildSourceSurface();
 }
 
@@ -95,7 +98,7 @@ bool Picture::hitsOwn(Point local) const {
 }
 
 void Picture::rebuildSourceSurface() {
-    prescaled_.reset();
+    prescaled_->reset();
     opaqueSpans_.reset();
     cairo_surface_t* before = std::exchange(sourceSurface_, nullptr);
     sourceOpaque_ = false;
@@ -130,13 +133,13 @@ bool Picture::placedPixelForPixel(const Transform& place, int& shiftX, int& shif
 
 const OpaqueSpans& Picture::opaqueSpans() const {
     if (!opaqueSpans_) {
-        opaqueSpans_.emplace();
+        opaqueSpans_ = std::make_unique<OpaqueSpans>();
         // A view into a larger picture is read where it lies; a copy with an edge around the
         // image's pixels is left alone.
         const Rect s = source();
         cairo_surface_t* pixels = cairo_surface_map_to_image(sourceSurface_, nullptr);
         if (holdsOnePixelEach(pixels, s)) {
-            opaqueSpans_.emplace(
+            opaqueSpans_ = std::make_unique<OpaqueSpans>(
                 cairo_image_surface_get_data(pixels), cairo_image_surface_get_width(pixels),
                 cairo_image_surface_get_height(pixels), cairo_image_surface_get_stride(pixels));
         }
@@ -227,7 +230,7 @@ void Picture::paint(Canvas& canvas, double alpha) const {
                           sourceOpaque_ ? pixel_copy::Compose::Copy : pixel_copy::Compose::Over)) {
         return;
     }
-    if (resized && prescaled_.paint(canvas, sourceSurface_, {s.width, s.height}, d, alpha)) {
+    if (resized && prescaled_->paint(canvas, sourceSurface_, {s.width, s.height}, d, alpha)) {
         return;
     }
     cairo_t* cr = canvas.cairo();

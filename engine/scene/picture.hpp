@@ -5,19 +5,20 @@
 #include <vector>
 
 #include "engine/scene/node.hpp"
-#include "engine/scene/opaque_spans.hpp"
-#include "engine/scene/prescaled_image.hpp"
+#include "engine/scene/node_drawing.hpp"
 
 struct _cairo_surface;
 
 namespace engine {
 
 class Image;
+class OpaqueSpans;
+class PrescaledImage;
 
 // An image on the stage: the whole image or a sub-rectangle of it, at its own size or
 // stretched, placed by an anchor ((0.5, 0.5) centres it on the node's position). Drawn with
 // smooth filtering whenever its size on screen differs from its own.
-class Picture : public Node {
+class Picture : public Node, private NodeDrawing {
 public:
     explicit Picture(std::shared_ptr<const Image> image);
     ~Picture() override;
@@ -38,14 +39,17 @@ public:
 
     std::optional<Rect> ownBounds() const override;
     bool hitsOwn(Point local) const override;
+    const NodeDrawing& drawing() const override { return *this; }
+
+private:
     void paint(Canvas& canvas, double alpha) const override;
+    std::optional<Rect> inkBounds() const override { return ownBounds(); }
     bool coversOpaquely() const override { return sourceOpaque_; }
     bool maySomewhereHide(const Transform& place, double alpha) const override;
     bool hides(const PixelArea& area, const Transform& place, double alpha) const override;
     bool changedPixelsSince(std::uint64_t since, const Transform& place,
                             std::vector<PixelArea>& areas) const override;
 
-private:
     Rect source() const;
     Rect drawnRect() const;
     void rebuildSourceSurface();
@@ -72,7 +76,7 @@ private:
     // Whether every pixel of the source rectangle is opaque.
     bool sourceOpaque_ = false;
     // Where the source rectangle is opaque, found when first asked for.
-    mutable std::optional<OpaqueSpans> opaqueSpans_;
+    mutable std::unique_ptr<OpaqueSpans> opaqueSpans_;
     // The last change of the source rectangle: from which one, and between which drawing
     // revisions.
     struct SourceStep {
@@ -91,7 +95,7 @@ private:
     static constexpr std::size_t MOST_KNOWN_STEPS = 64;
     mutable std::vector<KnownStep> knownSteps_;
     // The stretched picture as last drawn, reused while its place on screen allows.
-    mutable PrescaledImage prescaled_;
+    const std::unique_ptr<PrescaledImage> prescaled_;
 };
 
 }  // namespace engine

@@ -6,8 +6,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/scene/canvas.hpp"
-#include "engine/scene/pixel_box.hpp"
+#include "engine/render/canvas.hpp"
+#include "engine/render/figure_masks.hpp"
+#include "engine/render/pixel_box.hpp"
 
 namespace engine {
 
@@ -43,6 +44,10 @@ void setStrokeStyle(cairo_t* cr, double width) {
 }
 
 }  // namespace
+
+Shape::Shape() : masks_(std::make_unique<FigureMasks>()) {}
+
+Shape::~Shape() = default;
 
 Shape& Shape::clear() {
     if (!figures_.empty()) {
@@ -288,7 +293,7 @@ std::optional<Rect> Shape::reach() const {
 void Shape::forgetMeasures() {
     boundsCache_.reset();
     reachCache_.reset();
-    masks_.reset();
+    masks_->reset();
 }
 
 Rect Shape::strokedExtents(cairo_t* cr, const Figure& figure) {
@@ -517,11 +522,11 @@ void Shape::paint(Canvas& canvas, double alpha) const {
             continue;
         }
         if (!masked) {
-            masked = masks_.settle(shifted, [this] { return ownBounds(); });
+            masked = masks_->settle(shifted, [this] { return ownBounds(); });
         }
         if (*masked && !alongAxes(figure)) {
             if (figure.fill) {
-                masks_.paint(
+                masks_->paint(
                     shifted, 2 * i,
                     [&figure](cairo_t* mask) {
                         trace(mask, figure);
@@ -530,7 +535,7 @@ void Shape::paint(Canvas& canvas, double alpha) const {
                     figure.fill->color, figure.fill->alpha * alpha);
             }
             if (figure.strokePaint) {
-                masks_.paint(
+                masks_->paint(
                     shifted, 2 * i + 1,
                     [&figure](cairo_t* mask) {
                         trace(mask, figure);

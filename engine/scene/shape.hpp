@@ -1,16 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
-#include "engine/scene/figure_masks.hpp"
 #include "engine/scene/node.hpp"
+#include "engine/scene/node_drawing.hpp"
 
 struct _cairo;
 
 namespace engine {
+
+class FigureMasks;
 
 // Vector drawing that the game clears and redraws. Path commands build a figure; `fill` and
 // `stroke` style the figure built last, and the next path command after them starts a new
@@ -18,8 +21,11 @@ namespace engine {
 // anti-aliased. A sub-path that returns to its starting point is joined there.
 //
 //     plate->clear().roundRect(-30, -7, 60, 14, 4).fill(0x000000, 0.6);
-class Shape : public Node {
+class Shape : public Node, private NodeDrawing {
 public:
+    Shape();
+    ~Shape() override;
+
     Shape& clear();
 
     Shape& moveTo(double x, double y);
@@ -36,14 +42,16 @@ public:
     Shape& stroke(double width, std::uint32_t color, double alpha = 1);
 
     std::optional<Rect> ownBounds() const override;
-    std::optional<Rect> inkBounds() const override;
     // Inside a filled figure (whatever its alpha), or on a stroked figure's line.
     bool hitsOwn(Point local) const override;
+    const NodeDrawing& drawing() const override { return *this; }
+
+private:
+    std::optional<Rect> inkBounds() const override;
     void paint(Canvas& canvas, double alpha) const override;
     // One painted figure, filled or stroked but not both.
     bool fadesAsOnePicture() const override;
 
-private:
     enum class Op { Move, Line, Curve, Arc, Close };
     struct Command {
         Op op;
@@ -102,7 +110,7 @@ private:
     // reach(), kept while the exact bounds are unknown.
     mutable std::optional<std::optional<Rect>> reachCache_;
     // Each figure's fill and stroke coverage, kept while the shape stands still.
-    mutable FigureMasks masks_;
+    const std::unique_ptr<FigureMasks> masks_;
 };
 
 }  // namespace engine

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/scene/canvas.hpp"
+#include "engine/render/canvas.hpp"
+#include "engine/render/glyph_mask.hpp"
 #include "engine/scene/font_face.hpp"
 #include "engine/scene/font_library.hpp"
 #include "engine/scene/utf8.hpp"
@@ -38,7 +39,8 @@ cairo_scaled_font_t* createScaledFont(const FontFace& face, double size) {
 
 }  // namespace
 
-Text::Text(std::string text, TextStyle style) : text_(std::move(text)), style_(std::move(style)) {
+Text::Text(std::string text, TextStyle style)
+    : text_(std::move(text)), style_(std::move(style)), mask_(std::make_unique<GlyphMask>()) {
     layout();
 }
 
@@ -100,7 +102,7 @@ void Text::layout() {
                                               [this](std::string_view s) { return measure(s); })
                                   : std::vector<std::string>{std::move(clean)};
     glyphs_.clear();
-    mask_.reset();
+    mask_->reset();
     width_ = 0;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const double baseline = double(i) * lineHeight + fontExtents.ascent;
@@ -151,8 +153,8 @@ void Text::paint(Canvas& canvas, double alpha) const {
     }
     // The pixel face's unsmoothed glyphs are composed through a kept mask; one em around the
     // box holds any ink.
-    if (face_->pixelFace() && mask_.paint(canvas, font_, placed, b.x, b.y, width_, height_,
-                                          style_.fontSize, style_.fill, alpha)) {
+    if (face_->pixelFace() && mask_->paint(canvas, font_, placed, b.x, b.y, width_, height_,
+                                           style_.fontSize, style_.fill, alpha)) {
         return;
     }
     cairo_t* cr = canvas.cairo();

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/glyph_mask.hpp"
 #include "engine/scene/node.hpp"
+#include "engine/scene/node_drawing.hpp"
+#include "engine/scene/placed_glyph.hpp"
 #include "engine/scene/text_style.hpp"
 
 struct _cairo_scaled_font;
@@ -13,12 +14,13 @@ struct _cairo_scaled_font;
 namespace engine {
 
 class FontFace;
+class GlyphMask;
 
 // A text on the stage, in one line or wrapped at the style's wrap width. Its box is the widest
 // line's advance width by the number of lines times the font's ascent plus descent (one em per
 // line for the pixel face), placed by an anchor; a press hits the box. Bytes that are not
 // well-formed UTF-8 show as U+FFFD. Faces come from FontLibrary::shared().
-class Text : public Node {
+class Text : public Node, private NodeDrawing {
 public:
     explicit Text(std::string text = {}, TextStyle style = {});
     ~Text() override;
@@ -36,12 +38,14 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
 
     std::optional<Rect> ownBounds() const override;
-    std::optional<Rect> inkBounds() const override;
     bool hitsOwn(Point local) const override;
-    void paint(Canvas& canvas, double alpha) const override;
+    const NodeDrawing& drawing() const override { return *this; }
 
 private:
-    using Glyph = GlyphMask::Glyph;
+    std::optional<Rect> inkBounds() const override;
+    void paint(Canvas& canvas, double alpha) const override;
+
+    using Glyph = PlacedGlyph;
 
     void layout();
     double measure(std::string_view line) const;
@@ -56,7 +60,7 @@ private:
     std::vector<Glyph> glyphs_;  // every line's, relative to the box's top-left
     double width_ = 0;
     double height_ = 0;
-    mutable GlyphMask mask_;
+    const std::unique_ptr<GlyphMask> mask_;
 };
 
 }  // namespace engine

@@ -63,6 +63,8 @@ public:
     engine::SurfaceSize screen() {
         return {runtime.renderer().width(), runtime.renderer().height()};
     }
+    // The picture last drawn.
+    const engine::Renderer& picture() { return runtime.renderer(); }
 
     // True once the game closed the window or restarted, or `close` ran.
     bool ended() const { return hasEnded || window.closed(); }

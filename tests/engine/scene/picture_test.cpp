@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/renderer.hpp"
 #include "engine/scene/image.hpp"
-#include "engine/scene/renderer.hpp"
 #include "engine/scene/shape.hpp"
 #include "engine/scene/stage.hpp"
 #include "tests/engine/scene/png_fixture.hpp"

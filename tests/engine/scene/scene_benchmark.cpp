@@ -7,10 +7,10 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/scene/blur.hpp"
+#include "engine/render/blur.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/scene/image.hpp"
 #include "engine/scene/picture.hpp"
-#include "engine/scene/renderer.hpp"
 #include "engine/scene/shape.hpp"
 #include "engine/scene/stage.hpp"
 #include "engine/scene/text.hpp"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/scene/renderer.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/scene/stage.hpp"
 #include "tests/engine/scene/surface_probe.hpp"
 #include "tests/engine/scene/test_surface.hpp"
@@ -367,7 +367,7 @@ TEST(ShapeTest, InkBoundsOfStrokedCurvesHoldTheirStrokes) {
     for (const auto& [name, draw] : shapes) {
         Shape shape;
         draw(shape);
-        const Rect ink = *shape.inkBounds();
+        const Rect ink = *shape.drawing().inkBounds();
         const Rect exact = *shape.ownBounds();
         EXPECT_LE(ink.x, exact.x) << name;
         EXPECT_LE(ink.y, exact.y) << name;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/scene/renderer.hpp"
+#include "engine/render/renderer.hpp"
 
 namespace engine::testing {
 

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
+#include "engine/render/renderer.hpp"
 #include "engine/scene/font_face.hpp"
 #include "engine/scene/font_library.hpp"
-#include "engine/scene/renderer.hpp"
 #include "engine/scene/shape.hpp"
 #include "engine/scene/stage.hpp"
 #include "tests/engine/scene/pixel_font.hpp"

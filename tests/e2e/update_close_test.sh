@@ -6,22 +6,10 @@
 top=$1
 update_server=$2
 source "$(dirname "$0")/e2e_lib.sh"
+source "$(dirname "$0")/update_lib.sh"
 
-mkdir -p "$work/site"
-"$update_server" "$work/tls" "$work/site" >"$work/server.out" 2>"$work/server.log" &
-pids+=($!)
-for _ in $(seq 100); do
-    [ -s "$work/server.out" ] && break
-    sleep 0.1
-done
-base_url=$(head -n1 "$work/server.out")
-[ -n "$base_url" ] || fail "the update server did not start"
-
-minisign -G -W -p "$work/update.pub" -s "$work/update.key" >/dev/null
-"$top/tools/release.sh" --version 0.1.13 --secret-key "$work/update.key" \
-    --public-key "$work/update.pub" --endpoint "$base_url/drip/latest.json" \
-    --base-url "$base_url" --out "$work/old" --ca-file "$work/tls/ca.pem" \
-    >"$work/release.log" 2>&1 || fail "release.sh failed: $(tail -5 "$work/release.log")"
+start_update_server
+release 0.1.13 "$work/old" "$base_url/drip/latest.json"
 
 mkdir "$work/apps"
 tar -xzf "$work/old"/Korvan-0.1.13-*.app.tar.gz -C "$work/apps"

@@ -63,16 +63,6 @@ namespace {
 
 constexpr std::uint32_t OPAQUE_BLACK = 0xFF000000u;
 
-// Where on the surface, placed by `t`, the node's own drawing lays opaque pixels over every
-// pixel wholly inside; none when something under it may show through.
-std::optional<Rect> opaqueOnSurface(const Node& node, const Transform& t, double alpha) {
-    if (!(alpha >= 1) || !node.drawing().coversOpaquely()) {
-        return std::nullopt;
-    }
-    const std::optional<Rect> own = node.ownBounds();
-    return own ? std::optional<Rect>{t.apply(*own)} : std::nullopt;
-}
-
 bool sameFilter(const BlurFilter& a, const BlurFilter& b) {
     return a.strength == b.strength && a.quality == b.quality;
 }
@@ -200,22 +190,13 @@ bool Renderer::drawInto(std::uint8_t* pixels, int stride) {
 }
 
 bool Renderer::render(const Node& stage) {
-    cover_ = findCover(stage, Transform{}, 1.0);
-    if (damage_.update(stage, cover_).empty()) {
+    if (damage_.update(stage).empty()) {
         return false;
     }
     markGroupsBlurredWhole();
     // A fresh context per frame: a drawing error cannot leave later frames blank.
     cairo_t* cr = cairo_create(surface_);
-    if (damage_.whole()) {
-        underCover_ = cover_ != nullptr;
-        if (cover_ == nullptr) {
-            clear(stage);
-        }
-        drawNode(cr, stage, 1.0, Transform{});
-    } else {
-        drawChangedAreas(cr);
-    }
+    drawShown(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
     blurred_.endFrame();
@@ -235,31 +216,27 @@ void Renderer::markGroupsBlurredWhole() {
     }
 }
 
-void Renderer::drawChangedAreas(cairo_t* cr) {
-    // What the frame shows is listed already, without what lies under the cover.
-    underCover_ = false;
-    const std::span<const PixelArea> areas = damage_.areas();
+void Renderer::drawShown(cairo_t* cr) {
+    // A whole frame is drawn unclipped.
+    const bool whole = damage_.whole();
+    const std::span<const PixelArea> areas = whole ? std::span<const PixelArea>{} : damage_.areas();
     DeferredClip deferred(areas);
-    const Canvas changed(cr, Transform{}, areas, &deferred);
-    if (cover_ == nullptr &&
-        !pixel_box::fill(changed, 0, 0, size_.width, size_.height, 0x000000, 1)) {
-        cairo_t* context = changed.cairo();
-        cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgb(context, 0, 0, 0);
-        cairo_paint(context);
-        cairo_set_operator(context, CAIRO_OPERATOR_OVER);
+    if (whole && !damage_.list().covered()) {
+        clearUncoveredRows();
+    } else if (!damage_.list().covered()) {
+        clearAreas(Canvas(cr, Transform{}, areas, &deferred));
     }
     for (const FrameDamage::Shown& shown : damage_.shown()) {
         // Only the areas the drawing reaches: it leaves the others as they are anyway.
         reached_.clear();
         std::copy_if(areas.begin(), areas.end(), std::back_inserter(reached_),
                      [&shown](const PixelArea& area) { return shown.pixels.intersects(area); });
-        if (reached_.empty()) {
+        if (!whole && reached_.empty()) {
             continue;
         }
-        Canvas canvas(cr, shown.place, reached_, &deferred);
+        Canvas canvas(cr, shown.place, reached_, whole ? nullptr : &deferred);
         if (placement::blurred(*shown.node)) {
-            drawBlurred(canvas, *shown.node, shown.alpha);
+            drawBlurred(canvas, *shown.node, shown.alpha, true);
         } else {
             shown.node->drawing().paint(canvas, shown.alpha);
         }
@@ -270,10 +247,20 @@ void Renderer::drawChangedAreas(cairo_t* cr) {
     }
 }
 
-void Renderer::clear(const Node& stage) {
-    covered_.assign(std::size_t(size_.height), false);
-    markCoveredRows(stage, Transform{}, 1.0);
-    if (std::find(covered_.begin(), covered_.end(), false) == covered_.end()) {
+void Renderer::clearAreas(const Canvas& canvas) {
+    if (!pixel_box::fill(canvas, 0, 0, size_.width, size_.height, 0x000000, 1)) {
+        cairo_t* context = canvas.cairo();
+        cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(context, 0, 0, 0);
+        cairo_paint(context);
+        cairo_set_operator(context, CAIRO_OPERATOR_OVER);
+    }
+}
+
+void Renderer::clearUncoveredRows() {
+    std::vector<bool> covered;
+    damage_.list().coveredRows(covered);
+    if (std::find(covered.begin(), covered.end(), false) == covered.end()) {
         return;
     }
     // Written straight into the pixels: a few rows of opaque black need no trip through Cairo.
@@ -281,66 +268,12 @@ void Renderer::clear(const Node& stage) {
     std::uint8_t* rows = cairo_image_surface_get_data(surface_);
     const int rowBytes = stride();
     for (int y = 0; y < size_.height; ++y) {
-        if (!covered_[std::size_t(y)]) {
+        if (!covered[std::size_t(y)]) {
             auto* row = reinterpret_cast<std::uint32_t*>(rows + std::ptrdiff_t(y) * rowBytes);
             std::fill_n(row, size_.width, OPAQUE_BLACK);
         }
     }
     cairo_surface_mark_dirty(surface_);
-}
-
-bool Renderer::markCoveredRows(const Node& node, const Transform& parent, double parentAlpha) {
-    const double alpha = parentAlpha * node.alpha();
-    if (drawsNothing(node, alpha)) {
-        return true;
-    }
-    if (node.blur()) {
-        return false;
-    }
-    const Transform t = parent.then(node.localTransform());
-    if (node.ownBounds()) {
-        const std::optional<Rect> opaque = opaqueOnSurface(node, t, alpha);
-        if (!opaque) {
-            return false;
-        }
-        const Rect& drawn = *opaque;
-        if (drawn.x <= 0 && drawn.right() >= size_.width) {
-            // Only rows whose every pixel lies inside.
-            const double first = std::max(0.0, std::ceil(drawn.y));
-            const double end = std::min(double(size_.height), std::floor(drawn.bottom()));
-            for (double y = first; y < end; ++y) {
-                covered_[std::size_t(y)] = true;
-            }
-        }
-    }
-    for (const auto& child : node.children()) {
-        if (!markCoveredRows(*child, t, alpha)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-const Node* Renderer::findCover(const Node& node, const Transform& parent,
-                                double parentAlpha) const {
-    const double alpha = parentAlpha * node.alpha();
-    if (drawsNothing(node, alpha) || node.blur()) {
-        return nullptr;
-    }
-    const Transform t = parent.then(node.localTransform());
-    const Node* cover = nullptr;
-    if (const std::optional<Rect> drawn = opaqueOnSurface(node, t, alpha)) {
-        if (drawn->x <= 0 && drawn->y <= 0 && drawn->right() >= size_.width &&
-            drawn->bottom() >= size_.height) {
-            cover = &node;
-        }
-    }
-    for (const auto& child : node.children()) {
-        if (const Node* found = findCover(*child, t, alpha)) {
-            cover = found;
-        }
-    }
-    return cover;
 }
 
 void Renderer::drawNode(cairo_t* cr, const Node& node, double parentAlpha,
@@ -349,12 +282,12 @@ void Renderer::drawNode(cairo_t* cr, const Node& node, double parentAlpha,
 }
 
 void Renderer::drawAt(cairo_t* cr, const Node& node, double alpha, const Transform& parent) {
-    if (drawsNothing(node, alpha) || (underCover_ && !placement::holds(node, cover_))) {
+    if (drawsNothing(node, alpha)) {
         return;
     }
     const Transform place = parent.then(node.localTransform());
     if (placement::blurred(node)) {
-        drawBlurred(Canvas(cr, place), node, alpha);
+        drawBlurred(Canvas(cr, place), node, alpha, false);
     } else {
         drawChildren(cr, node, alpha, place);
     }
@@ -362,19 +295,15 @@ void Renderer::drawAt(cairo_t* cr, const Node& node, double alpha, const Transfo
 
 void Renderer::drawChildren(cairo_t* cr, const Node& node, double alpha, const Transform& place) {
     Canvas canvas(cr, place);
-    underCover_ = underCover_ && &node != cover_;
-    if (!underCover_) {
-        node.drawing().paint(canvas, alpha);
-    }
+    node.drawing().paint(canvas, alpha);
     for (const auto& child : node.children()) {
         drawNode(cr, *child, alpha, place);
     }
 }
 
-void Renderer::drawBlurred(const Canvas& canvas, const Node& node, double alpha) {
+void Renderer::drawBlurred(const Canvas& canvas, const Node& node, double alpha, bool top) {
     const Transform& place = canvas.place();
     BlurredGroup& group = blurred_.use(node);
-    const bool top = depth_ == 0;
     if (!group.madeFrom(node, place, top)) {
         const BlurFilter filter = *node.blur();
         const bool samePlace = group.placedAs(place, top, filter);
@@ -431,9 +360,7 @@ void Renderer::blurGroup(BlurredGroup& group, const Node& node, const PixelArea&
     layer.prepare(region.width, region.height);
     cairo_surface_set_device_offset(layer.surface, -region.x, -region.y);
     cairo_t* off = cairo_create(layer.surface);
-    ++depth_;
     drawChildren(off, node, 1.0, group.place);
-    --depth_;
     cairo_destroy(off);
     cairo_surface_flush(layer.surface);
 
@@ -611,9 +538,7 @@ void Renderer::blurArea(const BlurredGroup& group, const PixelArea& drawn, Blurr
     scratch_->prepare(area.width, area.height);
     cairo_surface_set_device_offset(scratch_->surface, -area.x, -area.y);
     cairo_t* off = cairo_create(scratch_->surface);
-    ++depth_;
     draw(off);
-    --depth_;
     cairo_destroy(off);
     cairo_surface_flush(scratch_->surface);
     picture.make(blur_, scratch_->pixels.data(), scratch_->stride(), group.filter, area,

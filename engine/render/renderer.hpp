@@ -74,31 +74,28 @@ private:
         std::size_t cluster;
     };
 
-    // Clears the surface to opaque black, save the rows that the first nodes drawn cover from
-    // edge to edge with opaque pixels anyway.
-    void clear(const Node& stage);
-    // The last drawing in drawing order that covers the whole surface with opaque pixels:
-    // nothing drawn before it shows.
-    const Node* findCover(const Node& node, const Transform& parent, double parentAlpha) const;
-    // Marks in covered_ the rows that the node's and its children's opaque drawings cover from
-    // edge to edge; false at the first drawing that may leave a pixel showing what lay under it.
-    bool markCoveredRows(const Node& node, const Transform& parent, double parentAlpha);
     // Marks the whole of each blurred group, blurred whole when last drawn, that changed: from
     // now on its picture may be summed from kept ones, which can differ from the whole blur by a
     // level anywhere.
     void markGroupsBlurredWhole();
-    // Draws what the frame shows over the areas that changed, in one pass clipped to them all.
-    void drawChangedAreas(_cairo* cr);
-    // Each draws under the place of the node's parent on the context's target (`parent`) or
-    // the node's own (`place`): the renderer keeps the places, and a node sets the context's
-    // transform only when it draws through Cairo.
+    // Draws what the frame shows, whole or over the areas that changed in one pass clipped to
+    // them all, over opaque black where no opaque picture covers the surface.
+    void drawShown(_cairo* cr);
+    // Clears to opaque black the areas the canvas is clipped to.
+    void clearAreas(const Canvas& canvas);
+    // Clears the surface to opaque black, save the rows that opaque pictures shown cover from
+    // edge to edge anyway.
+    void clearUncoveredRows();
+    // Each draws a blurred group's children, under the place of the node's parent on the
+    // context's target (`parent`) or the node's own (`place`): the renderer keeps the places,
+    // and a node sets the context's transform only when it draws through Cairo.
     void drawNode(_cairo* cr, const Node& node, double parentAlpha, const Transform& parent);
     // Draws the node and everything under it with the given opacity in place of its own.
     void drawAt(_cairo* cr, const Node& node, double alpha, const Transform& parent);
     void drawChildren(_cairo* cr, const Node& node, double alpha, const Transform& place);
     // Lays the group's blurred picture, made anew when it changed, on the canvas, which holds
-    // the group's place.
-    void drawBlurred(const Canvas& canvas, const Node& node, double alpha);
+    // the group's place; `top` when the canvas is the surface's.
+    void drawBlurred(const Canvas& canvas, const Node& node, double alpha, bool top);
     PixelArea screen() const;
     // The part of an area that is blurred: all of it, or only what lands on the surface.
     PixelArea wantedPart(const PixelArea& area, bool top) const;
@@ -157,12 +154,7 @@ private:
     std::vector<PixelArea> resummed_;
     // The changed areas the drawing at hand reaches.
     std::vector<PixelArea> reached_;
-    std::vector<bool> covered_;
-    const Node* cover_ = nullptr;
     FrameDamage damage_;
-    // Set while the nodes drawn are those under the cover.
-    bool underCover_ = false;
-    std::size_t depth_ = 0;
     std::uint64_t picturesBlurred_ = 0;
 };
 

@@ -80,10 +80,12 @@ void Renderer::drawShown(cairo_t* cr) {
     const bool whole = damage_.whole();
     const std::span<const PixelArea> areas = whole ? std::span<const PixelArea>{} : damage_.areas();
     DeferredClip deferred(areas);
-    if (whole && !damage_.list().covered()) {
-        clearUncoveredRows();
-    } else if (!damage_.list().covered()) {
-        clearAreas(Canvas(cr, Transform{}, areas, &deferred));
+    if (!damage_.list().covered()) {
+        if (whole) {
+            clearUncoveredRows();
+        } else {
+            clearAreas(Canvas(cr, Transform{}, areas, &deferred));
+        }
     }
     for (const FrameDamage::Shown& shown : damage_.shown()) {
         // Only the areas the drawing reaches: it leaves the others as they are anyway.

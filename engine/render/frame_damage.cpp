@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "engine/render/surface_placement.hpp"
 #include "engine/scene/container.hpp"
@@ -20,16 +21,11 @@ constexpr std::size_t MOST_AREAS = 32;
 
 }  // namespace
 
-FrameDamage::FrameDamage(SurfaceSize size) : size_(size) {}
+FrameDamage::FrameDamage(SurfaceSize size) : size_(size), now_(size), last_(size) {}
 
-std::span<const PixelArea> FrameDamage::update(const Node& stage, const Node* cover) {
-    cover_ = cover;
-    underCover_ = cover != nullptr;
-    std::swap(shown_, lastShown_);
-    shown_.clear();
-    std::swap(parts_, lastParts_);
-    parts_.clear();
-    list(stage, Transform{}, 1.0);
+std::span<const PixelArea> FrameDamage::update(const Node& stage) {
+    std::swap(now_, last_);
+    now_.list(stage);
     areas_.clear();
     if (first_) {
         first_ = false;
@@ -49,63 +45,12 @@ void FrameDamage::include(const PixelArea& area) {
     }
 }
 
-void FrameDamage::list(const Node& node, const Transform& parent, double parentAlpha) {
-    const double alpha = parentAlpha * node.alpha();
-    if (placement::drawsNothing(node, alpha) || (underCover_ && !placement::holds(node, cover_))) {
-        return;
-    }
-    const Transform t = parent.then(node.localTransform());
-    if (placement::blurred(node)) {
-        // One picture, over the blur's reach around the group.
-        if (const auto region = placement::blurRegion(node, t, *node.blur(), screen())) {
-            show(node, t, alpha, region->intersected(screen()));
-            listParts(node, t);
-        }
-        return;
-    }
-    underCover_ = underCover_ && &node != cover_;
-    if (!underCover_) {
-        show(node, t, alpha, placement::inkPixels(node, t, screen()));
-    }
-    for (const auto& child : node.children()) {
-        list(*child, t, alpha);
-    }
-}
-
-void FrameDamage::show(const Node& node, const Transform& place, double alpha,
-                       const PixelArea& pixels) {
-    if (!pixels.empty()) {
-        shown_.push_back({&node, node.serial(), node.drawingRevision(), place, alpha, pixels});
-    }
-}
-
-void FrameDamage::listParts(const Node& group, const Transform& place) {
-    Shown& shown = shown_.back();
-    shown.firstPart = parts_.size();
-    // Nothing beyond the blur's reach of the surface is ever seen.
-    const PixelArea limits = placement::grown(screen(), placement::blurMargin(*group.blur()));
-    for (const auto& child : group.children()) {
-        const std::optional<Rect> drawn = placement::partOnSurface(*child, place);
-        if (!drawn) {
-            continue;
-        }
-        if (placement::anyNan(*drawn)) {
-            // Where it lies cannot be told: the group is taken as a whole.
-            parts_.resize(shown.firstPart);
-            break;
-        }
-        parts_.push_back({child->serial(), child->drawingRevision(), child->localTransform(),
-                          child->alpha(), placement::touchedPixels(*drawn, limits), 0});
-    }
-    shown.partCount = parts_.size() - shown.firstPart;
-}
-
 bool FrameDamage::blurredPartsChanged(const Shown& before, const Shown& now) {
     if (now.node->ownBounds() || before.partCount != now.partCount) {
         return false;
     }
-    const auto was = std::span(lastParts_).subspan(before.firstPart, before.partCount);
-    const auto is = std::span(parts_).subspan(now.firstPart, now.partCount);
+    const std::span<const Part> was = last_.parts(before);
+    const std::span<Part> is = now_.parts(now);
     const bool onlyOpacities =
         std::equal(was.begin(), was.end(), is.begin(), [](const Part& a, const Part& b) {
             return b.alpha >= 0 && b.alpha <= 1 && a.serial == b.serial &&
@@ -138,29 +83,31 @@ bool FrameDamage::blurredPartsChanged(const Shown& before, const Shown& now) {
 }
 
 void FrameDamage::compare() {
-    matched_.assign(lastShown_.size(), false);
+    const std::span<const Shown> lastShown = last_.shown();
+    const std::span<const Shown> nowShown = now_.shown();
+    matched_.assign(lastShown.size(), false);
     changes_.clear();
     hiders_.clear();
     // Frames mostly show the same drawings in the same order: each is looked for where the
     // last one matched left off first.
     std::size_t next = 0;
     std::optional<std::size_t> latest;
-    for (std::size_t index = 0; index < shown_.size(); ++index) {
-        const Shown& now = shown_[index];
+    for (std::size_t index = 0; index < nowShown.size(); ++index) {
+        const Shown& now = nowShown[index];
         std::size_t found = next;
-        if (found >= lastShown_.size() || lastShown_[found].node != now.node) {
+        if (found >= lastShown.size() || lastShown[found].node != now.node) {
             found = 0;
-            while (found < lastShown_.size() &&
-                   (lastShown_[found].node != now.node || matched_[found])) {
+            while (found < lastShown.size() &&
+                   (lastShown[found].node != now.node || matched_[found])) {
                 ++found;
             }
         }
         // A node freed and another made at the same address are two drawings.
-        if (found == lastShown_.size() || lastShown_[found].serial != now.serial) {
+        if (found == lastShown.size() || lastShown[found].serial != now.serial) {
             changes_.push_back({now.pixels, index, false});
             continue;
         }
-        const Shown& before = lastShown_[found];
+        const Shown& before = lastShown[found];
         matched_[found] = true;
         next = found + 1;
         // Drawn now over something it was under before, or the other way round.
@@ -194,9 +141,9 @@ void FrameDamage::compare() {
             hiders_.push_back({&now, index, found});
         }
     }
-    for (std::size_t i = 0; i < lastShown_.size(); ++i) {
+    for (std::size_t i = 0; i < lastShown.size(); ++i) {
         if (!matched_[i]) {
-            changes_.push_back({lastShown_[i].pixels, i, true});
+            changes_.push_back({lastShown[i].pixels, i, true});
         }
     }
     for (const Change& change : changes_) {

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/render/display_list.hpp"
 #include "engine/scene/pixel_area.hpp"
 #include "engine/scene/surface_size.hpp"
 #include "engine/scene/transform.hpp"
@@ -12,36 +13,23 @@ namespace engine {
 
 class Node;
 
-// Which pixels of the surface may differ from the last frame drawn. Each frame lists what it
-// shows: every drawing, and every blurred group as the one picture it is, with its place, its
-// opacity and the pixels it touches. A drawing that was added, removed, changed, moved or put
+// Which pixels of the surface may differ from the last frame drawn, told from the lists of what
+// the two frames show. A drawing that was added, removed, changed, moved or put
 // in another order marks the pixels it touched and those it touches now; one that changed in
 // place and can tell where (another frame of a strip) marks only those pixels. Nothing is marked
 // where an unchanged drawing over it hides it with opaque pixels in both frames.
 class FrameDamage {
 public:
-    // A drawing, or a blurred group, as the frame shows it: its place on the surface, its
-    // opacity (its holders' included) and the pixels it may touch.
-    struct Shown {
-        const Node* node;
-        std::uint64_t serial;
-        std::uint64_t drawingRevision;
-        Transform place;
-        double alpha;
-        PixelArea pixels;
-        // A blurred group's children, as listed in the frame's parts.
-        std::size_t firstPart = 0;
-        std::size_t partCount = 0;
-    };
+    using Shown = DisplayList::Shown;
 
     explicit FrameDamage(SurfaceSize size);
 
-    // Lists what the stage shows, from `cover` on when there is one (nothing drawn before it
+    // Lists what the stage shows, from the cover on when there is one (nothing drawn before it
     // shows), and returns the areas whose pixels may have changed since the last call: a few
     // areas, apart from each other, that hold every changed pixel, the whole surface in one area
     // when they would cover much of it, none when nothing changed. The first call returns the whole
     // surface.
-    std::span<const PixelArea> update(const Node& stage, const Node* cover);
+    std::span<const PixelArea> update(const Node& stage);
 
     // Makes the next update mark the whole surface, as the first one does.
     void restart() { first_ = true; }
@@ -53,15 +41,13 @@ public:
     std::span<const PixelArea> areas() const { return areas_; }
     // Whether the last update marked the whole surface.
     bool whole() const { return whole_; }
-    // What the frame of the last update shows, in drawing order.
-    std::span<const Shown> shown() const { return shown_; }
+    // What the frame of the last update shows.
+    const DisplayList& list() const { return now_; }
+    std::span<const Shown> shown() const { return now_.shown(); }
 
 private:
-    void list(const Node& node, const Transform& parent, double parentAlpha);
-    void show(const Node& node, const Transform& place, double alpha, const PixelArea& pixels);
-    // Lists the drawn children of the blurred group shown last, with the pixels each touches
-    // before the blur.
-    void listParts(const Node& group, const Transform& place);
+    using Part = DisplayList::Part;
+
     // When only opacities of the blurred group's children changed, each within 0 to 1 (a
     // picture summed from kept ones, changed only around the changed children), appends to
     // partChanged_ the blur's reach around each cluster of children (drawn over each other) that
@@ -91,28 +77,14 @@ private:
     void simplify();
     PixelArea screen() const { return {0, 0, size_.width, size_.height}; }
 
-    // A child of a blurred group as a frame shows it.
-    struct Part {
-        std::uint64_t serial;
-        std::uint64_t drawingRevision;
-        Transform local;
-        double alpha;
-        PixelArea pixels;
-        std::size_t cluster;
-    };
-
     SurfaceSize size_;
-    std::vector<Shown> shown_;
-    std::vector<Shown> lastShown_;
-    std::vector<Part> parts_;
-    std::vector<Part> lastParts_;
+    DisplayList now_;
+    DisplayList last_;
     std::vector<bool> matched_;
     std::vector<Change> changes_;
     std::vector<Hider> hiders_;
     std::vector<PixelArea> partChanged_;
     std::vector<PixelArea> areas_;
-    const Node* cover_ = nullptr;
-    bool underCover_ = false;
     bool first_ = true;
     bool whole_ = false;
 };

@@ -55,10 +55,10 @@ protected:
         box = stage.emplaceChild<Shape>();
         box->rect(0, 0, 10, 10).fill(0xFF0000);
         box->setPosition(20, 30);
-        damage.update(stage, nullptr);
+        damage.update(stage);
     }
 
-    std::span<const PixelArea> update() { return damage.update(stage, nullptr); }
+    std::span<const PixelArea> update() { return damage.update(stage); }
 
     Stage stage;
     Shape* box = nullptr;
@@ -67,12 +67,12 @@ protected:
 
 TEST_F(FrameDamageTest, TheFirstFrameIsWholeAndAnUnchangedOneHasNoAreas) {
     FrameDamage fresh{testing::TEST_SURFACE};
-    const auto first = fresh.update(stage, nullptr);
+    const auto first = fresh.update(stage);
     ASSERT_EQ(first.size(), 1U);
     EXPECT_EQ(first[0], SCREEN);
     EXPECT_TRUE(fresh.whole());
 
-    EXPECT_TRUE(fresh.update(stage, nullptr).empty());
+    EXPECT_TRUE(fresh.update(stage).empty());
     EXPECT_FALSE(fresh.whole());
     // What the frame shows: the box, with where it lies.
     ASSERT_EQ(fresh.shown().size(), 1U);
@@ -149,15 +149,15 @@ TEST_F(FrameDamageTest, RestartMarksTheWholeScreenAndIncludeAddsAnArea) {
 // Nothing drawn before an opaque picture over the whole screen shows: only what follows it is
 // listed, and a change under it marks nothing.
 TEST_F(FrameDamageTest, NothingBeforeTheCoverIsListed) {
-    auto* cover = stage.emplaceChild<Picture>(opaqueImage(240, 192));
+    stage.emplaceChild<Picture>(opaqueImage(240, 192));
     auto* over = stage.emplaceChild<Shape>();
     over->rect(50, 50, 4, 4).fill(0xFFFFFF);
-    damage.update(stage, cover);
+    damage.update(stage);
     for (const FrameDamage::Shown& shown : damage.shown()) {
         EXPECT_NE(shown.node, box);
     }
     box->setPosition(150, 150);
-    EXPECT_TRUE(damage.update(stage, cover).empty());
+    EXPECT_TRUE(damage.update(stage).empty());
 }
 
 }  // namespace

@@ -113,6 +113,11 @@ public:
         return placedAt(moved);
     }
 
+    // Lays the colour through the A8 mask whose top-left pixel lies on the target's pixel (left,
+    // top): through pixman where the mask holds only none and full and the target's pixels may
+    // be written straight, through Cairo otherwise.
+    void fillMask(cairo_surface_t* mask, int left, int top, unsigned color, double alpha) const;
+
     // Sets the source to a 0xRRGGBB colour at the given alpha.
     void setColor(unsigned color, double alpha) const {
         cairo_set_source_rgba(cr_, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/glyph_mask.hpp"
 #include "engine/render/pixel_box.hpp"
 #include "engine/render/pixel_copy.hpp"
 #include "engine/render/prescaled_image.hpp"
@@ -56,6 +57,26 @@ void Canvas::drawPicture(cairo_surface_t* pixels, Point size, bool opaque, const
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     }
     cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
+void Canvas::showGlyphs(cairo_scaled_font_t* font, const std::vector<PlacedGlyph>& glyphs,
+                        GlyphMask* mask, const Rect& box, double margin, unsigned color,
+                        double alpha) const {
+    if (mask != nullptr && mask->paint(*this, font, glyphs, box.x, box.y, box.width, box.height,
+                                       margin, color, alpha)) {
+        return;
+    }
+    cairo_t* cr = cairo();
+    cairo_save(cr);
+    setColor(color, alpha);
+    thread_local std::vector<cairo_glyph_t> cairoGlyphs;
+    cairoGlyphs.clear();
+    for (const PlacedGlyph& g : glyphs) {
+        cairoGlyphs.push_back({g.index, g.x, g.y});
+    }
+    cairo_set_scaled_font(cr, font);
+    cairo_show_glyphs(cr, cairoGlyphs.data(), int(cairoGlyphs.size()));
     cairo_restore(cr);
 }
 

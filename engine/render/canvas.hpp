@@ -3,14 +3,17 @@
 #include <cairo.h>
 
 #include <span>
+#include <vector>
 
 #include "engine/scene/pixel_area.hpp"
+#include "engine/scene/placed_glyph.hpp"
 #include "engine/scene/point.hpp"
 #include "engine/scene/rect.hpp"
 #include "engine/scene/transform.hpp"
 
 namespace engine {
 
+class GlyphMask;
 class PrescaledImage;
 
 // Areas of a context's target to clip the context to before anything draws on it through
@@ -129,6 +132,13 @@ public:
     // screen is smoothed.
     void drawPicture(cairo_surface_t* pixels, Point size, bool opaque, const Rect& drawn,
                      double alpha, PrescaledImage& prescaled) const;
+
+    // Shows the glyphs of `font`, placed in the node's space, in a 0xRRGGBB colour: through
+    // `mask`, kept for them, when one is given (an unsmoothed font) and the canvas allows, through
+    // Cairo otherwise. Their ink lies within `box` grown by `margin`.
+    void showGlyphs(cairo_scaled_font_t* font, const std::vector<PlacedGlyph>& glyphs,
+                    GlyphMask* mask, const Rect& box, double margin, unsigned color,
+                    double alpha) const;
 
     // Sets the source to a 0xRRGGBB colour at the given alpha.
     void setColor(unsigned color, double alpha) const {

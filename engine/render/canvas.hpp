@@ -3,11 +3,18 @@
 #include <cairo.h>
 
 #include <span>
+#include <vector>
 
 #include "engine/scene/pixel_area.hpp"
+#include "engine/scene/placed_glyph.hpp"
+#include "engine/scene/point.hpp"
+#include "engine/scene/rect.hpp"
 #include "engine/scene/transform.hpp"
 
 namespace engine {
+
+class GlyphMask;
+class PrescaledImage;
 
 // Areas of a context's target to clip the context to before anything draws on it through
 // Cairo. Clipping to many areas costs more than most frames' drawing through Cairo, and many
@@ -112,6 +119,26 @@ public:
         moved.translateY += y;
         return placedAt(moved);
     }
+
+    // Lays the colour through the A8 mask whose top-left pixel lies on the target's pixel (left,
+    // top): through pixman where the mask holds only none and full and the target's pixels may
+    // be written straight, through Cairo otherwise.
+    void fillMask(cairo_surface_t* mask, int left, int top, unsigned color, double alpha) const;
+
+    // Lays the ARGB32 picture `pixels` of `size` pixels (`opaque`: all of them opaque) over
+    // `drawn` in the node's space, at the given alpha: copied through pixman when sampled pixel
+    // for pixel, as kept by `prescaled` when stretched, through Cairo where neither can.
+    // Pixel art at its own size stays crisp even at fractional positions; anything resized on
+    // screen is smoothed.
+    void drawPicture(cairo_surface_t* pixels, Point size, bool opaque, const Rect& drawn,
+                     double alpha, PrescaledImage& prescaled) const;
+
+    // Shows the glyphs of `font`, placed in the node's space, in a 0xRRGGBB colour: through
+    // `mask`, kept for them, when one is given (an unsmoothed font) and the canvas allows, through
+    // Cairo otherwise. Their ink lies within `box` grown by `margin`.
+    void showGlyphs(cairo_scaled_font_t* font, const std::vector<PlacedGlyph>& glyphs,
+                    GlyphMask* mask, const Rect& box, double margin, unsigned color,
+                    double alpha) const;
 
     // Sets the source to a 0xRRGGBB colour at the given alpha.
     void setColor(unsigned color, double alpha) const {

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "engine/render/canvas.hpp"
-#include "engine/render/pixel_box.hpp"
 
 namespace engine {
 
@@ -106,15 +105,7 @@ void FigureMasks::paint(const Canvas& canvas, std::size_t index, const Cover& co
         cairo_surface_flush(mask);
         cairo_surface_set_device_offset(mask, 0, 0);
     }
-    if (pixel_box::fillThrough(canvas, mask, left_, top_, color, alpha)) {
-        return;
-    }
-    cairo_t* cr = canvas.cairo();
-    cairo_save(cr);
-    canvas.setColor(color, alpha);
-    cairo_identity_matrix(cr);
-    cairo_mask_surface(cr, mask, left_ - deviceX_, top_ - deviceY_);
-    cairo_restore(cr);
+    canvas.fillMask(mask, left_, top_, color, alpha);
 }
 
 }  // namespace engine

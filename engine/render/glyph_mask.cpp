@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "engine/render/canvas.hpp"
-#include "engine/render/pixel_box.hpp"
 
 namespace engine {
 
@@ -61,15 +60,7 @@ bool GlyphMask::paint(const Canvas& canvas, cairo_scaled_font_t* font,
         cairo_surface_flush(mask_);
         kept_ = placed;
     }
-    if (pixel_box::fillThrough(canvas, mask_, int(left), int(top), color, alpha)) {
-        return true;
-    }
-    cairo_t* cr = canvas.cairo();
-    cairo_save(cr);
-    canvas.setColor(color, alpha);
-    cairo_identity_matrix(cr);
-    cairo_mask_surface(cr, mask_, left - deviceX, top - deviceY);
-    cairo_restore(cr);
+    canvas.fillMask(mask_, int(left), int(top), color, alpha);
     return true;
 }
 

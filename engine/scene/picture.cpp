@@ -114,14 +114,6 @@ void Picture::rebuildSourceSurface() {
                     s.bottom() <= image_->height();
 }
 
-bool Picture::stretched(const Transform& place, const Rect& source) const {
-    const Rect d = drawnRect();
-    const double onScreenW = place.scaleX * d.width;
-    const double onScreenH = place.scaleY * d.height;
-    return std::abs(std::abs(onScreenW) - source.width) >= 1e-9 ||
-           std::abs(std::abs(onScreenH) - source.height) >= 1e-9;
-}
-
 bool Picture::placedPixelForPixel(const Transform& place, int& shiftX, int& shiftY) const {
     const Rect s = source();
     const Rect d = drawnRect();
@@ -222,37 +214,7 @@ void Picture::paint(Canvas& canvas, double alpha) const {
         !std::isfinite(d.x + d.y + d.width + d.height)) {
         return;
     }
-    const bool resized = stretched(canvas.place(), s);
-    // At full opacity, sampled pixel for pixel, its rows are laid over the target's, or
-    // copied when it is opaque.
-    if (!resized && alpha >= 1 &&
-        pixel_copy::paint(canvas, sourceSurface_, d.x, d.y, d.width, d.height,
-                          sourceOpaque_ ? pixel_copy::Compose::Copy : pixel_copy::Compose::Over)) {
-        return;
-    }
-    if (resized && prescaled_->paint(canvas, sourceSurface_, {s.width, s.height}, d, alpha)) {
-        return;
-    }
-    cairo_t* cr = canvas.cairo();
-    cairo_save(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_translate(cr, d.x, d.y);
-    cairo_scale(cr, d.width / s.width, d.height / s.height);
-    cairo_rectangle(cr, 0, 0, s.width, s.height);
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, sourceSurface_, 0, 0);
-    cairo_pattern_t* pattern = cairo_get_source(cr);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    // Pixel art at its own size stays crisp even at fractional positions; anything resized
-    // on screen is smoothed.
-    cairo_pattern_set_filter(pattern, resized ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
-    // An opaque picture at full opacity, sampled pixel for pixel, covers whole pixels with
-    // opaque ones: copying them gives what blending would.
-    if (!resized && alpha >= 1 && sourceOpaque_) {
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    }
-    cairo_paint_with_alpha(cr, alpha);
-    cairo_restore(cr);
+    canvas.drawPicture(sourceSurface_, {s.width, s.height}, sourceOpaque_, d, alpha, *prescaled_);
 }
 
 }  // namespace engine

@@ -62,8 +62,6 @@ private:
     // Where the source rectangle is opaque; nowhere when the source surface does not hold one
     // pixel for each pixel drawn.
     const OpaqueSpans& opaqueSpans() const;
-    // Whether the source rectangle's size on screen differs from its own.
-    bool stretched(const Transform& place, const Rect& source) const;
 
     std::shared_ptr<const Image> image_;
     std::optional<Rect> sourceRect_;

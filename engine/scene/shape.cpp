@@ -68,17 +68,31 @@ Shape::Figure& Shape::openFigure() {
     return figures_.back();
 }
 
-void Shape::add(Op op, std::initializer_list<double> args) {
+bool Shape::add(Op op, std::initializer_list<double> args) {
     // A coordinate that is not a finite number reaches Cairo's fixed-point rasteriser as
     // garbage; such a command is left out, and the rest of the shape is drawn.
     if (!std::all_of(args.begin(), args.end(), [](double v) { return std::isfinite(v); })) {
-        return;
+        return false;
     }
     Command command{op, {}};
     std::copy(args.begin(), args.end(), command.a);
-    openFigure().path.push_back(command);
+    Figure& figure = openFigure();
+    figure.path.push_back(command);
+    // A lone moveTo and one lineTo make a segment; rect() and circle() record their own forms.
+    if (op == Op::Move && figure.form == Form::Empty) {
+        figure.form = Form::Point;
+    } else if (op == Op::Line && figure.form == Form::Point) {
+        figure.form = Form::Segment;
+    } else {
+        figure.form = Form::Path;
+    }
     forgetMeasures();
     changed();
+    return true;
+}
+
+Shape::Form Shape::openForm() const {
+    return figures_.empty() || styled_ ? Form::Empty : figures_.back().form;
 }
 
 Shape& Shape::moveTo(double x, double y) {
@@ -119,11 +133,23 @@ Shape& Shape::polygon(std::span<const Point> points) {
 }
 
 Shape& Shape::rect(double x, double y, double width, double height) {
-    moveTo(x, y);
-    lineTo(x + width, y);
-    lineTo(x + width, y + height);
-    lineTo(x, y + height);
-    return closePath();
+    const Form before = openForm();
+    const Point from{x, y};
+    const Point to{x + width, y + height};
+    moveTo(from.x, from.y);
+    lineTo(to.x, from.y);
+    lineTo(to.x, to.y);
+    lineTo(from.x, to.y);
+    closePath();
+    const bool traced = std::isfinite(from.x) && std::isfinite(from.y) && std::isfinite(to.x) &&
+                        std::isfinite(to.y);
+    if (traced && (before == Form::Empty || before == Form::Boxes)) {
+        Figure& figure = figures_.back();
+        // The sign of the turn at the first corner: the way round the box is traced.
+        figure.boxes.push_back({from, to, (to.x - from.x) * (to.y - from.y) > 0});
+        figure.form = Form::Boxes;
+    }
+    return *this;
 }
 
 Shape& Shape::roundRect(double x, double y, double width, double height, double radius) {
@@ -140,9 +166,15 @@ Shape& Shape::roundRect(double x, double y, double width, double height, double 
 }
 
 Shape& Shape::circle(double centreX, double centreY, double radius) {
+    const Form before = openForm();
     moveTo(centreX + radius, centreY);
-    add(Op::Arc, {centreX, centreY, radius, 0, 2 * PI});
-    return closePath();
+    const bool traced =
+        add(Op::Arc, {centreX, centreY, radius, 0, 2 * PI}) && std::isfinite(centreX + radius);
+    closePath();
+    if (traced && before == Form::Empty) {
+        figures_.back().form = Form::Circle;
+    }
+    return *this;
 }
 
 Shape& Shape::fill(std::uint32_t color, double alpha) {
@@ -353,104 +385,72 @@ bool Shape::hitsOwn(Point local) const {
 }
 
 std::optional<bool> Shape::insideFilledBox(const Figure& figure, Point local) {
-    const std::optional<Box> box = boxAt(figure.path, 0);
-    if (!figure.fill || figure.strokePaint || figure.path.size() != 5 || !box) {
+    if (figure.form != Form::Boxes || figure.boxes.size() != 1 || !figure.fill ||
+        figure.strokePaint) {
         return std::nullopt;
     }
+    const Box& box = figure.boxes.front();
     // As Cairo tests it: on its 1/256 pixel grid, the edges inside.
     auto onGrid = [](double v) { return std::nearbyint(v * 256); };
     const double x = onGrid(local.x);
     const double y = onGrid(local.y);
-    return x >= onGrid(std::min(box->from.x, box->to.x)) &&
-           x <= onGrid(std::max(box->from.x, box->to.x)) &&
-           y >= onGrid(std::min(box->from.y, box->to.y)) &&
-           y <= onGrid(std::max(box->from.y, box->to.y));
-}
-
-std::optional<Shape::Box> Shape::boxAt(const std::vector<Command>& path, std::size_t i) {
-    static constexpr Op RECTANGLE[] = {Op::Move, Op::Line, Op::Line, Op::Line, Op::Close};
-    if (path.size() < i + std::size(RECTANGLE) ||
-        !std::equal(std::begin(RECTANGLE), std::end(RECTANGLE), path.begin() + std::ptrdiff_t(i),
-                    [](Op op, const Command& c) { return op == c.op; })) {
-        return std::nullopt;
-    }
-    Point p[4];
-    for (std::size_t k = 0; k < 4; ++k) {
-        p[k] = {path[i + k].a[0], path[i + k].a[1]};
-    }
-    const bool alongX =
-        p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
-    const bool alongY =
-        p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
-    if (!alongX && !alongY) {
-        return std::nullopt;
-    }
-    // The sign of the turn at the first corner: the way round the box is traced.
-    const double turn =
-        (p[1].x - p[0].x) * (p[2].y - p[1].y) - (p[1].y - p[0].y) * (p[2].x - p[1].x);
-    return Box{p[0], p[2], turn > 0};
+    return x >= onGrid(std::min(box.from.x, box.to.x)) &&
+           x <= onGrid(std::max(box.from.x, box.to.x)) &&
+           y >= onGrid(std::min(box.from.y, box.to.y)) &&
+           y <= onGrid(std::max(box.from.y, box.to.y));
 }
 
 bool Shape::paintInPixels(const Canvas& canvas, const Figure& figure, double alpha) {
-    const auto& path = figure.path;
-    if (isCircle(path)) {
-        return paintCircle(canvas, figure, alpha);
-    }
-    if (figure.fill && !figure.strokePaint) {
-        return fillBoxes(canvas, figure, alpha);
-    }
-    if (figure.strokePaint && !figure.fill) {
-        const Paint& paint = *figure.strokePaint;
-        if (path.size() == 2 && path[0].op == Op::Move && path[1].op == Op::Line) {
-            return pixel_box::strokeSegment(canvas, path[0].a[0], path[0].a[1], path[1].a[0],
-                                            path[1].a[1], figure.strokeWidth, paint.color,
-                                            paint.alpha * alpha);
-        }
-        if (const std::optional<Box> box = boxAt(path, 0); box && path.size() == 5) {
-            return pixel_box::strokeRectangle(canvas, box->from.x, box->from.y, box->to.x,
-                                              box->to.y, figure.strokeWidth, paint.color,
-                                              paint.alpha * alpha);
-        }
+    switch (figure.form) {
+        case Form::Circle:
+            return paintCircle(canvas, figure, alpha);
+        case Form::Boxes:
+            if (figure.fill && !figure.strokePaint) {
+                return fillBoxes(canvas, figure, alpha);
+            }
+            if (figure.strokePaint && !figure.fill && figure.boxes.size() == 1) {
+                const Box& box = figure.boxes.front();
+                return pixel_box::strokeRectangle(
+                    canvas, box.from.x, box.from.y, box.to.x, box.to.y, figure.strokeWidth,
+                    figure.strokePaint->color, figure.strokePaint->alpha * alpha);
+            }
+            return false;
+        case Form::Segment:
+            if (figure.strokePaint && !figure.fill) {
+                const Command& from = figure.path[0];
+                const Command& to = figure.path[1];
+                return pixel_box::strokeSegment(canvas, from.a[0], from.a[1], to.a[0], to.a[1],
+                                                figure.strokeWidth, figure.strokePaint->color,
+                                                figure.strokePaint->alpha * alpha);
+            }
+            return false;
+        case Form::Empty:
+        case Form::Point:
+        case Form::Path:
+            return false;
     }
     return false;
 }
 
 bool Shape::fillBoxes(const Canvas& canvas, const Figure& figure, double alpha) {
-    const auto& path = figure.path;
     const Paint& paint = *figure.fill;
-    if (path.empty() || path.size() % 5 != 0) {
-        return false;
-    }
     // Several boxes are one fill: where they overlap, Cairo lays the colour once, or none where
     // boxes traced opposite ways cancel out. Drawn one by one they give the same pixels only
     // when opaque and traced the same way.
-    const bool several = path.size() > 5;
-    std::optional<bool> way;
-    for (std::size_t i = 0; i < path.size(); i += 5) {
-        const std::optional<Box> box = boxAt(path, i);
-        if (!box || (several && (paint.alpha * alpha < 1 || (way && *way != box->clockwise)))) {
-            return false;
-        }
-        way = box->clockwise;
+    const bool clockwise = figure.boxes.front().clockwise;
+    if (figure.boxes.size() > 1 &&
+        (paint.alpha * alpha < 1 ||
+         std::any_of(figure.boxes.begin(), figure.boxes.end(),
+                     [clockwise](const Box& box) { return box.clockwise != clockwise; }))) {
+        return false;
     }
-    for (std::size_t i = 0; i < path.size(); i += 5) {
-        const Box box = *boxAt(path, i);
+    for (const Box& box : figure.boxes) {
         if (!pixel_box::fill(canvas, box.from.x, box.from.y, box.to.x, box.to.y, paint.color,
                              paint.alpha * alpha)) {
             return false;
         }
     }
     return true;
-}
-
-bool Shape::isCircle(const std::vector<Command>& path) {
-    if (path.size() != 3 || path[0].op != Op::Move || path[1].op != Op::Arc ||
-        path[2].op != Op::Close) {
-        return false;
-    }
-    const Command& arc = path[1];
-    return arc.a[3] == 0 && arc.a[4] == 2 * PI && path[0].a[0] == arc.a[0] + arc.a[2] &&
-           path[0].a[1] == arc.a[1];
 }
 
 bool Shape::paintCircle(const Canvas& canvas, const Figure& figure, double alpha) {

@@ -61,15 +61,38 @@ private:
         std::uint32_t color;
         double alpha;
     };
+    // An axis-aligned rectangle: two opposite corners, and the way round it is traced.
+    struct Box {
+        Point from;
+        Point to;
+        bool clockwise;
+    };
+    // What a figure is, recorded as it is built: boxes, circles and lines along an axis are
+    // drawn without tracing a path.
+    enum class Form {
+        Empty,
+        Point,    // one moveTo
+        Segment,  // one moveTo and one lineTo
+        Boxes,    // rect() only
+        Circle,   // one circle()
+        Path,     // anything else
+    };
     struct Figure {
         std::vector<Command> path;
+        Form form = Form::Empty;
+        // The rectangles of a figure of boxes, in the order traced.
+        std::vector<Box> boxes;
         std::optional<Paint> fill;
         std::optional<Paint> strokePaint;
         double strokeWidth = 0;
     };
 
     Figure& openFigure();
-    void add(Op op, std::initializer_list<double> args);
+    // Adds a path command, and records what the figure has become; false, with nothing added,
+    // for a coordinate that is not a finite number.
+    bool add(Op op, std::initializer_list<double> args);
+    // The form of the figure the next path command adds to: empty when it starts a new one.
+    Form openForm() const;
     // Replaces the context's path with the figure's.
     static void trace(_cairo* cr, const Figure& figure);
     // Forgets the bounds and masks kept for the figures as they were.
@@ -78,25 +101,15 @@ private:
     static Rect strokedExtents(_cairo* cr, const Figure& figure);
     // The hull of the drawn figures' paths grown by as far as their strokes can reach.
     std::optional<Rect> reach() const;
-    // An axis-aligned rectangle of a path: two opposite corners, and the way round it is traced.
-    struct Box {
-        Point from;
-        Point to;
-        bool clockwise;
-    };
     // Whether the point lies in the figure when it is one filled axis-aligned rectangle and
     // nothing else; nothing for any other figure.
     static std::optional<bool> insideFilledBox(const Figure& figure, Point local);
-    // The rectangle traced by the five commands from `i` on, if they trace one.
-    static std::optional<Box> boxAt(const std::vector<Command>& path, std::size_t i);
     // Draws filled axis-aligned rectangles, the outline of one, a stroked horizontal or vertical
     // line or a filled or stroked circle without Cairo, where the context allows it; false when
     // Cairo must draw the figure.
     static bool paintInPixels(const Canvas& canvas, const Figure& figure, double alpha);
     static bool fillBoxes(const Canvas& canvas, const Figure& figure, double alpha);
-    // Whether the path is a whole circle, as circle() traces it.
-    static bool isCircle(const std::vector<Command>& path);
-    // Only for a path that isCircle.
+    // Only for a figure that is a circle.
     static bool paintCircle(const Canvas& canvas, const Figure& figure, double alpha);
     // Whether the figure is made of horizontal and vertical lines only: Cairo fills and
     // strokes those as boxes, cheaper than composing a mask as large as their bounds.

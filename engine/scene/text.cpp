@@ -151,23 +151,10 @@ void Text::paint(Canvas& canvas, double alpha) const {
     for (const Glyph& g : glyphs_) {
         placed.push_back({g.index, g.x + b.x, g.y + b.y});
     }
-    // The pixel face's unsmoothed glyphs are composed through a kept mask; one em around the
-    // box holds any ink.
-    if (face_->pixelFace() && mask_->paint(canvas, font_, placed, b.x, b.y, width_, height_,
-                                           style_.fontSize, style_.fill, alpha)) {
-        return;
-    }
-    cairo_t* cr = canvas.cairo();
-    cairo_save(cr);
-    canvas.setColor(style_.fill, alpha);
-    thread_local std::vector<cairo_glyph_t> cairoGlyphs;
-    cairoGlyphs.clear();
-    for (const Glyph& g : placed) {
-        cairoGlyphs.push_back({g.index, g.x, g.y});
-    }
-    cairo_set_scaled_font(cr, font_);
-    cairo_show_glyphs(cr, cairoGlyphs.data(), int(cairoGlyphs.size()));
-    cairo_restore(cr);
+    // The pixel face's unsmoothed glyphs may be composed through a kept mask; one em around
+    // the box holds any ink.
+    canvas.showGlyphs(font_, placed, face_->pixelFace() ? mask_.get() : nullptr,
+                      {b.x, b.y, width_, height_}, style_.fontSize, style_.fill, alpha);
 }
 
 }  // namespace engine

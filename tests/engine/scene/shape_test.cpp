@@ -190,6 +190,33 @@ INSTANTIATE_TEST_SUITE_P(
                   {90, 40, true},
                   {111, 40, false},
                   {89, 40, false}}},
+        // A figure of boxes, a circle or a line that goes on to more is drawn whole.
+        SpanCase{
+            "FiguresThatGoOn",
+            [](Stage& s) {
+                s.emplaceChild<Shape>()->rect(10, 60, 10, 10).circle(40, 65, 5).fill(RED);
+                s.emplaceChild<Shape>()->circle(70, 65, 5).rect(90, 60, 10, 10).fill(RED);
+                s.emplaceChild<Shape>()
+                    ->rect(110, 60, 10, 10)
+                    .moveTo(130, 60)
+                    .lineTo(140, 60)
+                    .lineTo(130, 70)
+                    .fill(RED);
+                s.emplaceChild<Shape>()->moveTo(150, 60).lineTo(150, 70).lineTo(160, 70).stroke(
+                    1, RED);
+                s.emplaceChild<Shape>()->rect(170, 60, 10, 10).lineTo(190, 70).stroke(1, RED);
+            },
+            {{15, 65, true},
+             {40, 65, true},
+             {70, 65, true},
+             {95, 65, true},
+             {115, 65, true},
+             {132, 62, true},
+             {150, 65, true},
+             {155, 70, true},
+             {170, 65, true},
+             {175, 65, false},
+             {186, 68, true}}},
         // A quadratic curve sags halfway to its control point.
         SpanCase{"QuadraticCurve",
                  [](Stage& s) {
@@ -273,7 +300,7 @@ TEST(ShapeTest, AFilledBoxIsHitWhereCairoFillsIt) {
         if (i % 2 == 0) {
             shape.rect(x, y, w, h);
         } else {
-            shape.moveTo(x, y).lineTo(x, y + h).lineTo(x + w, y + h).lineTo(x + w, y).closePath();
+            shape.rect(x + w, y, -w, h);
         }
         shape.fill(0xFFFFFF);
         // Traced as the shape traces it, corner by corner.
